@@ -1,0 +1,131 @@
+#include "deal_maker.h"
+
+#include "deal_set.h"
+#include "entropy_pool.h"
+#include "notifier.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+class Generator {
+public:
+    explicit Generator(uint64_t& state) : x_(state) {}
+    uint32_t next() {
+        x_ = xorshiftStep(x_);
+        return static_cast<uint32_t>((x_ * kGeneratorMultiplier) >> 32);
+    }
+
+private:
+    uint64_t& x_;
+};
+
+// Takes w[i] for i = next mod c and fills the hole from the end of the live part.
+template <typename T> T drawWithoutReplacement(std::vector<T>& list, int& live, Generator& g) {
+    const int i = static_cast<int>(g.next() % static_cast<uint32_t>(live));
+    const T drawn = list[i];
+    list[i] = list[live - 1];
+    --live;
+    return drawn;
+}
+
+} // namespace
+
+std::optional<uint64_t> SystemSeedReadings::counter() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_RAW, &ts) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+std::optional<uint64_t> SystemSeedReadings::freeMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    unsigned long long value = 0;
+    std::string unit;
+    while (meminfo >> key >> value >> unit) {
+        if (key == "MemAvailable:")
+            return static_cast<uint64_t>(value) * 1024ULL;
+    }
+    return std::nullopt;
+}
+
+void dealFromWords(DealSet& deals, int n, const uint8_t* bytes, uint64_t seededState) {
+    std::vector<uint32_t> words(3 * static_cast<size_t>(n));
+    for (size_t j = 0; j < words.size(); ++j) {
+        const uint8_t* b = bytes + 4 * j;
+        words[j] = b[0] | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    }
+
+    std::string record = std::to_string(n) + "\n";
+    char line[40];
+    for (int k = 0; k < n; ++k) {
+        std::snprintf(line, sizeof line, "%10u%11u%11u\n", words[3 * k], words[3 * k + 1],
+                      words[3 * k + 2]);
+        record += line;
+    }
+    record += std::to_string(seededState) + "\n";
+    deals.appendLog(record);
+
+    deals.generatorState = seededState;
+    Generator g(deals.generatorState);
+
+    std::vector<uint64_t> east(n), south(n), west(n);
+    int live = 3 * n;
+    for (int j = 0; j < n; ++j) {
+        uint32_t a = drawWithoutReplacement(words, live, g);
+        uint32_t b = drawWithoutReplacement(words, live, g);
+        uint32_t d = drawWithoutReplacement(words, live, g);
+        for (;;) {
+            a ^= g.next();
+            b ^= g.next();
+            d ^= g.next();
+            const DealNumber number = (DealNumber(b) << 64) | (DealNumber(a) << 32) | d;
+            if (auto index = indexOfDealNumber(number)) {
+                east[j] = index->east;
+                south[j] = index->south;
+                west[j] = index->west;
+                break;
+            }
+        }
+    }
+
+    int c = n;
+    for (int j = 0; j < n; ++j) {
+        int ce = c, cs = c, cw = c;
+        const uint64_t e = drawWithoutReplacement(east, ce, g);
+        const uint64_t s = drawWithoutReplacement(south, cs, g);
+        const uint64_t w = drawWithoutReplacement(west, cw, g);
+        --c;
+        deals.addDeal({e, s, w});
+    }
+}
+
+int makeDeals(DealSet& deals, EntropyPool& pool, uint64_t startCounter, SeedReadings& readings,
+              Notifier& notifier) {
+    const auto counter = readings.counter();
+    if (!counter)
+        notifier.message("Failed to get timestamp", "Timer error");
+    // An unreadable counter seeds with the start-up reading alone (t - P = 0).
+    const uint64_t t = counter.value_or(startCounter);
+    uint64_t state = xorshiftStep(xorshiftStep(startCounter) ^ (t - startCounter));
+    const auto memory = readings.freeMemory();
+    if (!memory)
+        notifier.message("Failed to get free memory amount", "Seed Error");
+    state = xorshiftStep(state ^ memory.value_or(0));
+
+    const int n = deals.target() - deals.count();
+    if (n <= 0)
+        return deals.count();
+    if (pool.count() < kBytesPerBoard * n)
+        notifier.message("Not enough entropy to deal truly randomly", "Impossible error");
+    dealFromWords(deals, n, pool.bytes(), state);
+    pool.consume(n);
+    return deals.count();
+}
+
+} // namespace kestrova

@@ -1,0 +1,1 @@
+// Entropy file: filled in by the entropy file work.

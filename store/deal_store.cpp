@@ -1,0 +1,1 @@
+// Deal store file: filled in by the store work.

@@ -1,0 +1,1 @@
+// Board conventions: filled in by the writers work.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace kestrova {
+
+// The hand-record options in force for the rest of the run.
+struct HandRecordOptions {
+    std::string layout = "6x4";
+    std::string language = "En";
+    std::string printMedia = "none";
+    bool tenInDigits = false;
+    int dealsPerPage = 24;
+};
+
+} // namespace kestrova

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "writers/hand_record_options.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrova {
+
+class DealSet;
+class Notifier;
+
+struct RunDate {
+    uint16_t year = 2000;
+    uint16_t month = 1;
+    uint16_t day = 1;
+    uint16_t dayOfWeek = 0; // 0 Sunday .. 6 Saturday
+};
+
+// What one write reads; filled from the main window just before the writers run.
+struct WriteContext {
+    const DealSet* dealSet = nullptr;
+    bool solveDoubleDummy = false;
+    int firstBoard = 1;
+    int fromBoard = 1;
+    int toBoard = 1;
+    std::string site;  // UTF-8
+    std::string event; // UTF-8
+    RunDate date;
+    std::string title = "Kestrova alpha 0.30";
+    std::string outputBase;    // path of the deal store file less its extension
+    std::string programFolder; // ends in "/"
+    HandRecordOptions handRecord;
+    std::string wkhtmltoxDLL;
+};
+
+// The file each writer last produced; empty when it produced none.
+struct OutputPaths {
+    std::string pbn;
+    std::string dlm;
+    std::string dup;
+    std::string html;
+    std::string pdf;
+    std::string csv;
+};
+
+} // namespace kestrova
