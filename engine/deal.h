@@ -21,7 +21,9 @@ using Deal = std::array<int32_t, kCards>;
 // Holding masks [hand][suit]: ace bit 14 (0x4000) down to deuce bit 2 (0x0004).
 using Holdings = std::array<std::array<uint32_t, kSuits>, kHands>;
 constexpr uint32_t kFullSuit = 0x7FFC;
-constexpr uint32_t rankBit(int rankPosition) { return 1u << (14 - rankPosition); }
+constexpr uint32_t rankBit(int rankPosition) {
+    return 1u << (14 - rankPosition);
+}
 
 // Trick counts [strain][declarer]; strain 0 spades .. 3 clubs, 4 no trumps.
 using DdTable = std::array<std::array<int32_t, kHands>, 5>;

@@ -13,14 +13,14 @@ namespace kestrova {
 namespace {
 
 class Generator {
-public:
+  public:
     explicit Generator(uint64_t& state) : x_(state) {}
     uint32_t next() {
         x_ = xorshiftStep(x_);
         return static_cast<uint32_t>((x_ * kGeneratorMultiplier) >> 32);
     }
 
-private:
+  private:
     uint64_t& x_;
 };
 

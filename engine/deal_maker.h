@@ -13,7 +13,7 @@ class Notifier;
 // The machine readings that seed a dealing. The real one reads the monotonic counter and the
 // available memory; tests pass fixed values.
 class SeedReadings {
-public:
+  public:
     virtual ~SeedReadings() = default;
     virtual std::optional<uint64_t> counter() = 0;
     virtual std::optional<uint64_t> freeMemory() = 0;
@@ -21,7 +21,7 @@ public:
 
 // clock_gettime(CLOCK_MONOTONIC_RAW) in ns and MemAvailable of /proc/meminfo.
 class SystemSeedReadings : public SeedReadings {
-public:
+  public:
     std::optional<uint64_t> counter() override;
     std::optional<uint64_t> freeMemory() override;
 };

@@ -11,9 +11,9 @@ DealSet::DealSet(Notifier& notifier) : notifier_(notifier) {}
 
 std::string DealSet::numberText(const DealIndex& index) {
     char text[48];
-    std::snprintf(text, sizeof text, "%12llu%11llu%9llu", static_cast<unsigned long long>(index.east),
-                  static_cast<unsigned long long>(index.south),
-                  static_cast<unsigned long long>(index.west));
+    std::snprintf(
+        text, sizeof text, "%12llu%11llu%9llu", static_cast<unsigned long long>(index.east),
+        static_cast<unsigned long long>(index.south), static_cast<unsigned long long>(index.west));
     return text;
 }
 

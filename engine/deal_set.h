@@ -16,7 +16,7 @@ constexpr int kMaxBoards = 99;
 
 // The boards of the running program, their trick tables and how they came to be.
 class DealSet {
-public:
+  public:
     explicit DealSet(Notifier& notifier);
 
     int target() const { return target_; }
@@ -52,7 +52,7 @@ public:
     // Box line of one board: East in 12, South in 11, West in 9 characters.
     static std::string numberText(const DealIndex& index);
 
-private:
+  private:
     void setLabel(std::string text);
 
     Notifier& notifier_;

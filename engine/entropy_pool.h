@@ -28,13 +28,13 @@ enum class EntropySourceKind : int {
 
 // A source that hands out bytes one at a time: 0..255, or -1 when it has no more.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual int nextByte() = 0;
 };
 
 class EntropyPool {
-public:
+  public:
     int count() const { return count_; }
     int wantedBoards() const { return wantedBoards_; }
     int wantedBytes() const { return wantedBytes_; }
@@ -53,7 +53,7 @@ public:
     const std::string& labelText() const { return labelText_; }
     void setObserver(TextObserver* observer) { observer_ = observer; }
 
-private:
+  private:
     void setLabel(std::string text);
 
     std::array<uint8_t, kPoolBytes> bytes_{};

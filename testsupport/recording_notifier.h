@@ -15,7 +15,7 @@ struct Message {
 
 // Records every message instead of showing it.
 class RecordingNotifier : public Notifier {
-public:
+  public:
     void message(const std::string& text, const std::string& caption) override {
         messages.push_back({text, caption});
     }
