@@ -1,1 +1,162 @@
-// Deal store file: filled in by the store work.
+#include "deal_store.h"
+
+#include "engine/deal_set.h"
+#include "engine/notifier.h"
+#include "file_dialogs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kFileError = "File error";
+
+std::string dealStoreText(const DealSet& deals) {
+    const int n = deals.target();
+    std::string text = std::to_string(n) + "\n";
+    // Slots past count (a set that is not full) hold their earlier parts, as the count line says.
+    for (int k = 0; k < n; ++k)
+        text += DealSet::numberText(deals.index(k)) + "\n";
+    text += deals.log();
+    return text;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes text to a new file at path, read-only, flushed to disk; removes it again on failure.
+bool writeReadOnlyFile(const std::string& path, const std::string& text) {
+    // A temporary file left by an interrupted save is replaced; a folder there makes this fail.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    struct stat st {};
+    if (ok && ::fstat(fd, &st) == 0)
+        ::fchmod(fd, st.st_mode & 07555); // drop every write permission
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(path.c_str());
+    return ok;
+}
+
+std::string withoutExtension(const std::string& path) {
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+} // namespace
+
+std::string dealStoreTempPath(const std::string& path) {
+    return path + ".tmp";
+}
+
+bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
+                   Notifier& notifier) {
+    const std::string temp = dealStoreTempPath(path);
+    if (!writeReadOnlyFile(temp, dealStoreText(deals)) ||
+        ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        notifier.message("Failed to create Kestrova file", kFileError);
+        return false;
+    }
+    outputBase = withoutExtension(path);
+    deals.savedCount = deals.target();
+    return true;
+}
+
+std::string defaultDealStoreName(const RunDate& date, const std::string& eventUtf8) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{date.year}, unsigned{date.month},
+                  unsigned{date.day});
+    return eventUtf8.empty() ? std::string(text) : std::string(text) + " " + eventUtf8;
+}
+
+bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
+               std::string& outputBase, FileDialogs& dialogs, Notifier& notifier) {
+    const std::string name = defaultDealStoreName(request.date, request.event);
+    if (deals.savedCount != 0) {
+        const std::string path = outputBase + ".ksv";
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+        saveDealStore(deals, path, outputBase, notifier);
+    } else if (askName) {
+        FileDialogRequest dialog;
+        dialog.filters = {{"Kestrova", "*.ksv"}};
+        dialog.defaultExtension = "ksv";
+        dialog.initialFolder = request.workingDirectory;
+        dialog.initialName = name;
+        dialog.overwritePrompt = true;
+        const auto chosen = dialogs.saveFile(dialog);
+        if (!chosen)
+            return false;
+        saveDealStore(deals, chosen->path, outputBase, notifier);
+    } else {
+        // Without a dialog the default name goes to the working folder, not to whatever folder
+        // the process happens to run in.
+        const std::string path = request.workingDirectory.empty()
+                                     ? name
+                                     : (fs::path(request.workingDirectory) / name).string();
+        saveDealStore(deals, path, outputBase, notifier);
+    }
+    return true;
+}
+
+void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!fs::is_directory(path, ec))
+        in.open(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        notifier.message("Failed to open Kestrova file", kFileError);
+        return;
+    }
+    // Numbers are separated by any white space, so CR before LF needs no special care.
+    in.imbue(std::locale::classic());
+
+    int n = 0;
+    in >> n; // an unreadable count reads as 0, an overflowing one as the nearest limit
+    const int64_t total = int64_t{deals.count()} + n;
+    if (deals.target() < total) {
+        if (useAll)
+            deals.setTarget(static_cast<int>(std::min<int64_t>(total, kMaxBoards)));
+        if (deals.target() < total)
+            n = deals.target() - deals.count();
+    }
+    for (int i = 0; i < n; ++i) {
+        DealIndex index;
+        if (!(in >> index.east >> index.south >> index.west) || !isValidIndex(index))
+            break;
+        deals.addDeal(index);
+    }
+    deals.appendImportRecord(n, path);
+}
+
+} // namespace kestrova

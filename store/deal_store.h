@@ -1,0 +1,43 @@
+#pragma once
+
+#include "writers/write_context.h"
+
+#include <string>
+
+namespace kestrova {
+
+class DealSet;
+class FileDialogs;
+class Notifier;
+
+// Writes the deal store file: the target N, N board lines, then the provenance log. The file is
+// written beside the path under dealStoreTempPath(path) and renamed into place, so a failed save
+// leaves an earlier file whole. On success sets outputBase (the path less everything from its
+// last ".") and savedCount, and marks the file read-only. On failure shows "Failed to create
+// Kestrova file" and returns false with both unchanged.
+bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
+                   Notifier& notifier);
+
+// Where saveDealStore writes before renaming into place.
+std::string dealStoreTempPath(const std::string& path);
+
+// "2024-03-09 Club night", or "2024-03-09" without an event.
+std::string defaultDealStoreName(const RunDate& date, const std::string& eventUtf8);
+
+struct SaveDealsRequest {
+    RunDate date;
+    std::string event; // UTF-8
+    std::string workingDirectory;
+};
+
+// The save step of Save Deals (askName true) and of the script's SaveDeals without a path
+// (askName false). A set saved before goes back to outputBase + ".ksv". Returns false only when
+// the user cancels the save dialog.
+bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
+               std::string& outputBase, FileDialogs& dialogs, Notifier& notifier);
+
+// Appends the boards of a deal store file, raising the target to take them all when useAll, and
+// records the import in the provenance log.
+void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier);
+
+} // namespace kestrova
