@@ -42,7 +42,7 @@ struct AppliedSettings {
 // The per-user store: a JSON file holding Software > Velmora > Kestrova > Main, Output, Files,
 // Security. Its location is given, so tests never touch a real user's settings.
 class SettingsStore {
-public:
+  public:
     SettingsStore(std::filesystem::path file, Notifier& notifier);
 
     // $XDG_CONFIG_HOME (or ~/.config) + Velmora/Kestrova/settings.json.
@@ -58,7 +58,7 @@ public:
     // Removes the store file; nothing is reported.
     void deleteSettingsStore();
 
-private:
+  private:
     void reportFailure();
 
     std::filesystem::path file_;
