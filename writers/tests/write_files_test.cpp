@@ -1,0 +1,163 @@
+#include "writers/write_files.h"
+
+#include "writer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Message;
+using test::WriterRun;
+
+OutputFormats allFormats() {
+    return {true, true, true, true, true, true};
+}
+
+// Stands in for the HTML hand records: notes the call, and names files unless told to fail.
+struct FakeHtml {
+    bool fail = false;
+    std::vector<bool> calls; // makePdf of each call
+
+    HtmlWriter writer() {
+        return [this](const WriteContext& context, OutputPaths& paths, Notifier& notifier,
+                      bool makePdf) {
+            calls.push_back(makePdf);
+            notifier.message(makePdf ? "html+pdf" : "html", "fake");
+            paths.html = fail ? "" : context.outputBase + ".html";
+            if (makePdf && !fail)
+                paths.pdf = context.outputBase + ".pdf";
+        };
+    }
+};
+
+void expectButtons(const OpenButtons& b, OpenButton pbn, OpenButton dlm, OpenButton dup,
+                   OpenButton html, OpenButton pdf, OpenButton csv) {
+    EXPECT_EQ(b.pbn, pbn);
+    EXPECT_EQ(b.dlm, dlm);
+    EXPECT_EQ(b.dup, dup);
+    EXPECT_EQ(b.html, html);
+    EXPECT_EQ(b.pdf, pdf);
+    EXPECT_EQ(b.csv, csv);
+}
+
+constexpr OpenButton U = OpenButton::Unchanged;
+constexpr OpenButton E = OpenButton::Enabled;
+constexpr OpenButton D = OpenButton::Disabled;
+
+TEST(WriteFiles, NothingSelectedDoesNothing) {
+    WriterRun run;
+    run.setSampleBoards(1, 4);
+    run.paths.pbn = "earlier.pbn";
+    FakeHtml html;
+    const OutputFormats none{};
+    EXPECT_FALSE(none.any());
+    const OpenButtons buttons =
+        writeFiles(run.context, none, run.paths, run.notifier, html.writer());
+    expectButtons(buttons, U, U, U, U, U, U);
+    EXPECT_TRUE(html.calls.empty());
+    EXPECT_TRUE(run.notifier.messages.empty());
+    EXPECT_EQ(run.paths.pbn, "earlier.pbn");
+    EXPECT_TRUE(fs::is_empty(run.dir.path()));
+}
+
+TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
+    // Every writer fails to create its file; each still runs, in the fixed order.
+    WriterRun run;
+    run.setSampleBoards(1, 4);
+    run.context.outputBase = run.dir.file("missing/Club");
+    run.paths = {"a.pbn", "a.dlm", "a.dup", "a.html", "a.pdf", "a.csv"};
+    FakeHtml html;
+    html.fail = true;
+    const OpenButtons buttons =
+        writeFiles(run.context, allFormats(), run.paths, run.notifier, html.writer());
+    const std::vector<Message> expected = {{"Failed to create PBN file", "File error"},
+                                           {"Failed to create CSV file", "File error"},
+                                           {"Failed to create DLM file", "File error"},
+                                           {"Failed to create DUP file", "File error"},
+                                           {"html+pdf", "fake"}};
+    EXPECT_EQ(run.notifier.messages, expected);
+    // The PDF path was never reached, so it still opens the earlier file.
+    expectButtons(buttons, D, D, D, D, E, D);
+    EXPECT_EQ(run.paths.pdf, "a.pdf");
+}
+
+TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
+    WriterRun run;
+    run.setSampleBoards(1, 4);
+    for (int n = 0; n <= 99; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, n == 0 ? "2020-05-17 Club.pbn" : "2020-05-17 Club%02d.pbn",
+                      n);
+        std::ofstream(run.dir.file(name)) << "x";
+    }
+    const OutputFormats formats{true, true, true, false, false, true};
+    const OpenButtons buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+    EXPECT_EQ(run.notifier.messages,
+              (std::vector<Message>{{"Failed to find free filename for PBN", "File error"}}));
+    expectButtons(buttons, D, E, E, U, U, E);
+    EXPECT_EQ(run.paths.pbn, "");
+    for (const std::string* path : {&run.paths.csv, &run.paths.dlm, &run.paths.dup}) {
+        EXPECT_TRUE(fs::is_regular_file(*path)) << *path;
+        EXPECT_GT(fs::file_size(*path), 0u) << *path;
+    }
+}
+
+TEST(WriteFiles, HtmlStepAndItsButtons) {
+    struct Case {
+        const char* name;
+        bool html, pdf;
+        std::vector<bool> calls;
+        OpenButton htmlButton, pdfButton;
+    };
+    const Case cases[] = {
+        {"pdf alone", false, true, {true}, E, E},
+        {"html and pdf", true, true, {true}, E, E},
+        {"html alone", true, false, {false}, E, U},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterRun run;
+        run.setSampleBoards(1, 2);
+        FakeHtml html;
+        OutputFormats formats{};
+        formats.html = c.html;
+        formats.pdf = c.pdf;
+        const OpenButtons buttons =
+            writeFiles(run.context, formats, run.paths, run.notifier, html.writer());
+        EXPECT_EQ(html.calls, c.calls);
+        expectButtons(buttons, U, U, U, c.htmlButton, c.pdfButton, U);
+    }
+}
+
+TEST(WriteFiles, WithoutAnHtmlWriterItsButtonsStayAsTheyWere) {
+    WriterRun run;
+    run.setSampleBoards(1, 2);
+    run.paths.html = "earlier.html";
+    OutputFormats formats{};
+    formats.pdf = true;
+    formats.csv = true;
+    const OpenButtons buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+    expectButtons(buttons, U, U, U, U, U, E);
+    EXPECT_EQ(run.paths.html, "earlier.html");
+    EXPECT_TRUE(run.notifier.messages.empty());
+}
+
+TEST(WriteFiles, SecondPbnWriteTakesTheNumberedName) {
+    WriterRun run;
+    run.setSampleBoards(1, 2);
+    OutputFormats formats{};
+    formats.pbn = true;
+    expectButtons(writeFiles(run.context, formats, run.paths, run.notifier), E, U, U, U, U, U);
+    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club.pbn"));
+    expectButtons(writeFiles(run.context, formats, run.paths, run.notifier), E, U, U, U, U, U);
+    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club01.pbn"));
+    EXPECT_TRUE(fs::is_regular_file(run.paths.pbn));
+    EXPECT_TRUE(run.notifier.messages.empty());
+}
+
+} // namespace
+} // namespace kestrova
