@@ -10,7 +10,7 @@ namespace kestrova::test {
 
 // Answers file dialogs from a queue: a result, or nothing for Cancel. Every request is kept.
 class ScriptedFileDialogs : public FileDialogs {
-public:
+  public:
     void answer(std::string path, int filterIndex = 0) {
         answers.push_back(FileDialogResult{std::move(path), filterIndex});
     }
@@ -29,7 +29,7 @@ public:
     std::vector<FileDialogRequest> opened;
     std::vector<FileDialogRequest> saved;
 
-private:
+  private:
     std::optional<FileDialogResult> next() {
         if (answers.empty())
             return std::nullopt; // an unexpected dialog is cancelled

@@ -1,0 +1,307 @@
+#include "main_window.h"
+
+#include "app/control_ids.h"
+#include "app/controller.h"
+#include "app/number_box.h"
+#include "app/qt_seams.h"
+#include "app/range_selector.h"
+#include "engine/deal_maker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kWidthDu = 652;
+constexpr int kHeightDu = 404;
+
+// The fixed-pitch font of the entropy and deals boxes: 13 pixels high, smaller only where a
+// full line (four boards, five boards of entropy) would not fit the box's width.
+QFont boxFont(int boxWidth) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setWeight(QFont::Normal);
+    const QString line(4 * 34, QLatin1Char('0'));
+    for (int pixels = 13; pixels > 8; --pixels) {
+        f.setPixelSize(pixels);
+        if (QFontMetrics(f).horizontalAdvance(line) + 12 <= boxWidth)
+            break;
+    }
+    return f;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Environment environment, QWidget* parent)
+    : QMainWindow(parent), environment_(std::move(environment)) {
+    setWindowTitle(QStringLiteral("Kestrova"));
+    if (!environment_.notifier) {
+        messageBoxes_ = std::make_unique<MessageBoxNotifier>(this);
+        environment_.notifier = messageBoxes_.get();
+    }
+    if (!environment_.fileDialogs) {
+        fileDialogs_ = std::make_unique<QtFileDialogs>(this);
+        environment_.fileDialogs = fileDialogs_.get();
+    }
+    if (!environment_.shell) {
+        shell_ = std::make_unique<DesktopShell>();
+        environment_.shell = shell_.get();
+    }
+    if (!environment_.readings) {
+        readings_ = std::make_unique<SystemSeedReadings>();
+        environment_.readings = readings_.get();
+    }
+    if (environment_.settingsFile.empty())
+        environment_.settingsFile = SettingsStore::defaultLocation();
+    if (environment_.programFolder.empty())
+        environment_.programFolder = kestrova::programFolder();
+
+    // Dialog units: a quarter of the average character width, an eighth of the line height.
+    const QFontMetricsF metrics(font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    unitX_ = metrics.horizontalAdvance(letters) / letters.size() / 4.0;
+    unitY_ = metrics.height() / 8.0;
+
+    buildControls();
+    buildMenus();
+    controller_ = std::make_unique<Controller>(controls_, this, environment_);
+    connectCommands();
+    if (!controller_->startUp())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+MainWindow::~MainWindow() {
+    controller_->shutDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+}
+
+QRect MainWindow::du(int x, int y, int w, int h) const {
+    return QRect(qRound(x * unitX_), qRound(y * unitY_), qRound(w * unitX_), qRound(h * unitY_));
+}
+
+void MainWindow::buildControls() {
+    auto* central = new QWidget(this);
+    central->setFixedSize(du(0, 0, kWidthDu, kHeightDu).size());
+    setCentralWidget(central);
+    auto& w = controls_.widgets;
+
+    auto label = [&](const QString& text, QRect r, int id = 0) {
+        auto* l = new QLabel(text, central);
+        l->setGeometry(r);
+        if (id)
+            w.insert(id, l);
+        return l;
+    };
+    auto button = [&](int id, const QString& text, QRect r, bool enabled = true) {
+        auto* b = new QPushButton(text, central);
+        b->setGeometry(r);
+        b->setEnabled(enabled);
+        b->setAutoDefault(false);
+        w.insert(id, b);
+        return b;
+    };
+    auto picture = [&](int id, QRect r) {
+        auto* p = new QLabel(central);
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        p->setGeometry(r);
+        w.insert(id, p);
+    };
+    auto textBox = [&](int id, QRect r, bool fixedPitch) {
+        auto* t = new QPlainTextEdit(central);
+        t->setReadOnly(true);
+        t->setGeometry(r);
+        if (fixedPitch) {
+            t->setFont(boxFont(r.width()));
+            t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        }
+        w.insert(id, t);
+        return t;
+    };
+
+    label(QStringLiteral("Number of boards"), du(20, 18, 60, 8));
+    controls_.boards = new NumberBox(2, central);
+    controls_.boards->setGeometry(du(84, 16, 41, 12));
+    w.insert(ids::kNumberOfBoards, controls_.boards);
+    label(QStringLiteral("Site"), du(140, 18, 18, 8));
+    controls_.site = new QLineEdit(central);
+    controls_.site->setMaxLength(255);
+    controls_.site->setGeometry(du(160, 16, 118, 12));
+    w.insert(ids::kSite, controls_.site);
+    label(QStringLiteral("Date"), du(298, 18, 18, 8));
+    controls_.date = new QDateEdit(central);
+    // The long date without the weekday, which the box is too narrow to show.
+    controls_.date->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
+    controls_.date->setCalendarPopup(true);
+    controls_.date->setGeometry(du(318, 16, 80, 12));
+    w.insert(ids::kDate, controls_.date);
+    label(QStringLiteral("Event"), du(418, 18, 18, 8));
+    controls_.event = new QLineEdit(central);
+    controls_.event->setMaxLength(255);
+    controls_.event->setGeometry(du(438, 16, 118, 12));
+    w.insert(ids::kEvent, controls_.event);
+
+    picture(ids::kCameraPicture, du(20, 46, 50, 50));
+    picture(ids::kMicrophonePicture, du(80, 46, 50, 50));
+    controls_.entropyFileStatus = textBox(ids::kEntropyFileStatus, du(260, 46, 50, 50), false);
+    controls_.entropyFileStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    picture(ids::kImagePicture, du(320, 46, 50, 50));
+    picture(ids::kSoundPicture, du(380, 46, 50, 50));
+    button(ids::kSnap, QStringLiteral("Snap"), du(20, 101, 50, 14));
+    button(ids::kRecord, QStringLiteral("Record"), du(80, 101, 50, 14));
+    button(ids::kPick, QStringLiteral("Pick"), du(260, 101, 50, 14));
+    button(ids::kOpenImage, QStringLiteral("Open"), du(320, 101, 50, 14));
+    button(ids::kOpenSound, QStringLiteral("Open"), du(380, 101, 50, 14));
+
+    auto* sourceGroup = new QGroupBox(QStringLiteral("Entropy source"), central);
+    sourceGroup->setGeometry(du(20, 120, 460, 31));
+    controls_.sources = new QButtonGroup(this);
+    const struct {
+        int id;
+        const char* text;
+        int x, width;
+    } radios[] = {
+        {ids::kCameraSource, "Camera", 30, 41},
+        {ids::kMicrophoneSource, "Microphone", 90, 53},
+        {ids::kRadioNoiseSource, "RANDOM.ORG", 150, 57},
+        {ids::kAnuSource, "ANU", 210, 30},
+        {ids::kEntropyFileSource, ".ksve file", 270, 43},
+        {ids::kImageFileSource, "Image file", 330, 47},
+        {ids::kSoundFileSource, "Sound file", 390, 47},
+    };
+    for (const auto& r : radios) {
+        auto* radio = new QRadioButton(QString::fromUtf8(r.text), central);
+        // The group box sits behind the radios; positions are the window's, as laid out.
+        radio->setGeometry(du(r.x, 132, r.width + 10, 10));
+        controls_.sources->addButton(radio, r.id);
+        w.insert(r.id, radio);
+    }
+
+    button(ids::kGetEntropy, QStringLiteral("Get Entropy"), du(20, 166, 50, 14), false);
+    button(ids::kClearEntropy, QStringLiteral("Clear Entropy"), du(20, 184, 50, 14), false);
+    controls_.entropyLabel =
+        label(QStringLiteral("None generated"), du(22, 214, 54, 8), ids::kEntropyLabel);
+    controls_.entropyBox = textBox(ids::kEntropyBox, du(78, 166, 560, 56), true);
+
+    button(ids::kMakeDeals, QStringLiteral("Make Deals"), du(20, 242, 50, 14), false);
+    button(ids::kSaveDeals, QStringLiteral("Save Deals"), du(20, 260, 50, 14), false);
+    button(ids::kClearDeals, QStringLiteral("Clear Deals"), du(20, 278, 50, 14), false);
+    controls_.dealsLabel =
+        label(QStringLiteral("None dealt"), du(22, 296, 54, 8), ids::kDealsLabel);
+    controls_.dealsBox = textBox(ids::kDealsBox, du(78, 242, 560, 64), true);
+    button(ids::kViewDeals, QStringLiteral("View Deals"), du(20, 310, 50, 14), false);
+
+    controls_.solveDoubleDummy = new QCheckBox(QStringLiteral("Solve double-dummy "), central);
+    controls_.solveDoubleDummy->setGeometry(du(21, 332, 79, 10));
+    w.insert(ids::kSolveDoubleDummy, controls_.solveDoubleDummy);
+    label(QStringLiteral("First board number"), du(200, 333, 69, 8));
+    controls_.firstBoard = new NumberBox(4, central);
+    controls_.firstBoard->setGeometry(du(268, 331, 51, 12));
+    w.insert(ids::kFirstBoard, controls_.firstBoard);
+    controls_.range = new RangeSelector(central);
+    controls_.range->setGeometry(du(390, 324, 248, 20));
+    w.insert(ids::kRangeFrom, controls_.range);
+    w.insert(ids::kRangeTo, controls_.range);
+    controls_.rangeLabel = label(QString(), du(455, 348, 120, 8), ids::kRangeLabel);
+
+    button(ids::kWriteFiles, QStringLiteral("Write files"), du(20, 351, 50, 14), false);
+    auto* formatGroup = new QGroupBox(QStringLiteral("Output formats"), central);
+    formatGroup->setGeometry(du(100, 349, 294, 34));
+    const struct {
+        int id;
+        const char* text;
+        int x;
+        int open;
+        int openX;
+    } formats[] = {
+        {ids::kPbnFormat, "PBN", 122, ids::kOpenPbn, 113},
+        {ids::kDlmFormat, "DLM", 166, ids::kOpenDlm, 157},
+        {ids::kDupFormat, "DUP", 210, ids::kOpenDup, 201},
+        {ids::kHtmlFormat, "HTML", 254, ids::kOpenHtml, 245},
+        {ids::kPdfFormat, "PDF", 298, ids::kOpenPdf, 289},
+        {ids::kCsvFormat, "CSV", 342, ids::kOpenCsv, 333},
+    };
+    for (const auto& f : formats) {
+        auto* box = new QCheckBox(QString::fromUtf8(f.text), central);
+        box->setGeometry(du(f.x, 362, 33, 10));
+        w.insert(f.id, box);
+    }
+    for (const auto& f : formats)
+        button(f.open, QStringLiteral("Open"), du(f.openX, 386, 28, 14), false);
+    button(ids::kCssSettings, QStringLiteral("CSS Settings"), du(20, 369, 50, 14));
+    button(ids::kExit, QStringLiteral("Exit"), du(588, 386, 50, 14));
+    // The group boxes are frames behind their controls.
+    sourceGroup->lower();
+    formatGroup->lower();
+}
+
+void MainWindow::buildMenus() {
+    auto add = [this](QMenu* menu, int id, const QString& text, bool enabled = true) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(enabled);
+        controls_.actions.insert(id, a);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, ids::kSaveSnap, QStringLiteral("Save &snap"), false);
+    add(file, ids::kSaveWav, QStringLiteral("Save &wav"), false);
+    add(file, ids::kSaveEntropy, QStringLiteral("Save &entropy"), false);
+    add(file, ids::kExit, QStringLiteral("E&xit"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    add(settings, ids::kSettingsEdit, QStringLiteral("Edit"));
+    add(settings, ids::kSettingsReset, QStringLiteral("Reset"));
+    add(settings, ids::kDeleteRegistryEntries, QStringLiteral("Delete registry entries"));
+    controls_.importMenu = menuBar()->addMenu(QStringLiteral("&Import"));
+    add(controls_.importMenu, ids::kImportUseAll, QStringLiteral("&Use all in file"));
+    add(controls_.importMenu, ids::kImportAsNeeded, QStringLiteral("Use as &needed"));
+    QMenu* scripting = menuBar()->addMenu(QStringLiteral("S&cripting"));
+    add(scripting, ids::kScriptEditor, QStringLiteral("&Script &editor"));
+    add(scripting, ids::kLoadScript, QStringLiteral("&Load script"));
+    add(scripting, ids::kRunScript, QStringLiteral("&Run script"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, ids::kAboutKestrova, QStringLiteral("&About Kestrova"));
+    add(help, ids::kAboutAnu, QStringLiteral("About ANU"));
+    add(help, ids::kAboutRadioNoise, QStringLiteral("About RANDOM.ORG"));
+    add(help, ids::kAboutDds, QStringLiteral("About DDS"));
+    add(help, ids::kAboutLua, QStringLiteral("About Lua"));
+    add(help, ids::kAboutWkhtmltopdf, QStringLiteral("About wkhtmltopdf"));
+}
+
+void MainWindow::connectCommands() {
+    Controller* c = controller_.get();
+    for (auto it = controls_.actions.begin(); it != controls_.actions.end(); ++it) {
+        const int id = it.key();
+        connect(it.value(), &QAction::triggered, c, [c, id] { c->command(id); });
+    }
+    for (auto it = controls_.widgets.begin(); it != controls_.widgets.end(); ++it) {
+        const int id = it.key();
+        if (auto* b = qobject_cast<QAbstractButton*>(it.value());
+            b && !qobject_cast<QRadioButton*>(b))
+            connect(b, &QAbstractButton::clicked, c, [c, id] { c->command(id); });
+    }
+    connect(controls_.sources, &QButtonGroup::idClicked, c, [c](int id) { c->command(id); });
+    connect(controls_.boards, &NumberBox::textChanged, c,
+            [c] { c->command(ids::kNumberOfBoards); });
+    connect(controls_.firstBoard, &NumberBox::textChanged, c,
+            [c] { c->command(ids::kFirstBoard); });
+    connect(controls_.range, &RangeSelector::rangeChanged, this,
+            [this] { controls_.rangeLabel->setText(controls_.range->labelText()); });
+}
+
+} // namespace kestrova

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/environment.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+namespace kestrova {
+
+class Controller;
+class NumberBox;
+class RangeSelector;
+class MessageBoxNotifier;
+class QtFileDialogs;
+class DesktopShell;
+class SystemSeedReadings;
+
+// The controls the controller reads and changes, by number and by kind.
+struct Controls {
+    QHash<int, QWidget*> widgets;
+    QHash<int, QAction*> actions;
+    QMenu* importMenu = nullptr;
+    NumberBox* boards = nullptr;
+    NumberBox* firstBoard = nullptr;
+    QLineEdit* site = nullptr;
+    QLineEdit* event = nullptr;
+    QDateEdit* date = nullptr;
+    QPlainTextEdit* entropyBox = nullptr;
+    QPlainTextEdit* dealsBox = nullptr;
+    QPlainTextEdit* entropyFileStatus = nullptr;
+    QLabel* entropyLabel = nullptr;
+    QLabel* dealsLabel = nullptr;
+    QLabel* rangeLabel = nullptr;
+    RangeSelector* range = nullptr;
+    QButtonGroup* sources = nullptr;
+    QCheckBox* solveDoubleDummy = nullptr;
+};
+
+// The program's one main window: every control of a run, laid out in dialog units of its font.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(Environment environment = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Controller& controller() { return *controller_; }
+    const Controls& controls() const { return controls_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void connectCommands();
+
+    // Dialog units to pixels through the dialog font.
+    QRect du(int x, int y, int w, int h) const;
+
+    std::unique_ptr<MessageBoxNotifier> messageBoxes_;
+    std::unique_ptr<QtFileDialogs> fileDialogs_;
+    std::unique_ptr<DesktopShell> shell_;
+    std::unique_ptr<SystemSeedReadings> readings_;
+    Environment environment_;
+    Controls controls_;
+    std::unique_ptr<Controller> controller_;
+    double unitX_ = 1.5;
+    double unitY_ = 1.625;
+};
+
+} // namespace kestrova

@@ -1,0 +1,61 @@
+#include "qt_seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace kestrova {
+
+void MessageBoxNotifier::message(const std::string& text, const std::string& caption) {
+    // An empty caption stands for the toolkit's default error caption.
+    const QString title =
+        caption.empty() ? QStringLiteral("Error") : QString::fromStdString(caption);
+    QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), QMessageBox::Ok,
+                    owner_);
+    box.exec();
+}
+
+std::optional<FileDialogResult> QtFileDialogs::openFile(const FileDialogRequest& request) {
+    return run(request, false);
+}
+
+std::optional<FileDialogResult> QtFileDialogs::saveFile(const FileDialogRequest& request) {
+    return run(request, true);
+}
+
+std::optional<FileDialogResult> QtFileDialogs::run(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(owner_);
+    QStringList filters;
+    for (const auto& f : request.filters)
+        filters << QString::fromStdString(f.name + " (" + f.pattern + ")");
+    dialog.setNameFilters(filters);
+    dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    if (!request.initialName.empty())
+        dialog.selectFile(QString::fromStdString(request.initialName));
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.overwritePrompt)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileDialogResult result;
+    result.path = dialog.selectedFiles().first().toStdString();
+    result.filterIndex =
+        std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return result;
+}
+
+void DesktopShell::open(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+} // namespace kestrova

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/shell_opener.h"
+#include "engine/notifier.h"
+#include "store/file_dialogs.h"
+
+class QWidget;
+
+namespace kestrova {
+
+// Modal message box with one OK button, owned by the main window.
+class MessageBoxNotifier : public Notifier {
+  public:
+    explicit MessageBoxNotifier(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    void message(const std::string& text, const std::string& caption) override;
+
+  private:
+    QWidget* owner_;
+};
+
+class QtFileDialogs : public FileDialogs {
+  public:
+    explicit QtFileDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override;
+
+  private:
+    std::optional<FileDialogResult> run(const FileDialogRequest& request, bool save);
+    QWidget* owner_;
+};
+
+// Opens a file with the desktop's default application.
+class DesktopShell : public ShellOpener {
+  public:
+    void open(const std::string& path) override;
+};
+
+} // namespace kestrova

@@ -1,0 +1,653 @@
+#include "main_window_harness.h"
+
+#include "engine/deal_set.h"
+#include "store/pbn_import.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace kestrova;
+using kestrova::test::WindowHarness;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Runs a whole offline dealing of the boards box's count from an entropy file of `boards`
+// boards: pick, get entropy, make deals.
+void dealFromFile(WindowHarness& h, int boards) {
+    h.pick(h.entropyFile("source.ksve", WindowHarness::someBytes(12 * boards)));
+    h.click(ids::kGetEntropy);
+    h.click(ids::kMakeDeals);
+}
+
+std::vector<DealIndex> shownBoards(WindowHarness& h) {
+    std::vector<DealIndex> v;
+    for (int k = 0; k < h.c().deals().count(); ++k)
+        v.push_back(h.c().deals().index(k));
+    return v;
+}
+
+// A deal store file of n boards, each a valid index.
+std::string dealStoreFile(WindowHarness& h, const std::string& name, int n) {
+    const std::string path = h.dir.file(name);
+    std::ofstream out(path);
+    out << n << "\n";
+    for (int k = 0; k < n; ++k)
+        out << DealSet::numberText({1000003ULL * k, 7919ULL * k, 31ULL * k}) << "\n";
+    return path;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void startsWithEmptyStore();
+    void startsWithStoredSettings();
+    void wholeRunFromEntropyFileWritesEveryFormat();
+    void moreBoardsWithEmptyPoolCannotDeal();
+    void emptiedBoardsBoxDisablesDealing();
+    void moreBoardsWithPoolLeftDealsBeforeSaving();
+    void cancelledNameWritesNothing();
+    void extendedSetIsSavedAgainWithoutAsking();
+    void clearDealsKeepsItselfEnabled();
+    void pdfForcesHtmlAndGivesItBack();
+    void importRaisesTargetAndStretchesRange();
+    void importReaderFollowsChosenType();
+    void turningOffSourceFilesDeselectsImageFile();
+    void scriptEntropyFileRefusedWhileOff();
+    void entropyFileStatusAndRunningDry();
+    void emptyOrCancelledEntropyFile();
+    void saveEntropyAppendsWholeGroups();
+    void disabledButtonHandsOnFocus();
+    void boardsAndFirstBoardMoveTheRange();
+    void resetAndDeleteRegistryEntries();
+    void screenshots();
+};
+
+void MainWindowTest::startsWithEmptyStore() {
+    WindowHarness h;
+    h.start();
+    auto& c = h.c();
+    QVERIFY(c.isChecked(ids::kCameraSource));
+    QVERIFY(!c.state().sourceReady);
+    QCOMPARE(c.text(ids::kNumberOfBoards), QStringLiteral("32"));
+    QCOMPARE(c.text(ids::kRangeLabel), QStringLiteral("From board number 1 to 32"));
+    QCOMPARE(c.text(ids::kEntropyLabel), QStringLiteral("None generated"));
+    QCOMPARE(c.text(ids::kDealsLabel), QStringLiteral("None dealt"));
+    QCOMPARE(c.text(ids::kFirstBoard), QStringLiteral("1"));
+    for (int id : {ids::kGetEntropy, ids::kClearEntropy, ids::kMakeDeals, ids::kSaveDeals,
+                   ids::kClearDeals, ids::kViewDeals, ids::kWriteFiles, ids::kOpenPbn,
+                   ids::kOpenDlm, ids::kOpenDup, ids::kOpenHtml, ids::kOpenPdf, ids::kOpenCsv,
+                   ids::kSaveSnap, ids::kSaveWav, ids::kSaveEntropy})
+        QVERIFY2(!c.isEnabled(id), qPrintable(QString::number(id)));
+    for (int id : {ids::kExit, ids::kPick, ids::kEntropyFileSource, ids::kImportUseAll,
+                   ids::kSettingsReset, ids::kDeleteRegistryEntries})
+        QVERIFY2(c.isEnabled(id), qPrintable(QString::number(id)));
+    QCOMPARE(h.controls().date->date(), QDate::currentDate());
+    QVERIFY(h.notifier.messages.empty());
+    QCOMPARE(c.writeContext().title, std::string("Kestrova alpha 0.30"));
+    // The first start writes every default and creates the Outputs folder.
+    QVERIFY(std::filesystem::exists(h.settingsFile()));
+    QVERIFY(readFile(h.settingsFile().string()).find("\"NumberOfBoards\": 32") !=
+            std::string::npos);
+    QVERIFY(std::filesystem::is_directory(h.outputs()));
+    QVERIFY(!c.state().snapshotPath.empty());
+}
+
+void MainWindowTest::startsWithStoredSettings() {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::function<void(WindowHarness&)> check;
+    };
+    const Case cases[] = {
+        {"ANU source", R"({"Main":{"EntropySource":1006}})",
+         [](WindowHarness& h) {
+             QVERIFY(h.c().isChecked(ids::kAnuSource));
+             QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+         }},
+        {"no source", R"({"Main":{"EntropySource":0}})",
+         [](WindowHarness& h) {
+             for (int id = ids::kCameraSource; id <= ids::kSoundFileSource; ++id)
+                 QVERIFY(!h.c().isChecked(id));
+             QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+         }},
+        {"150 boards", R"({"Main":{"NumberOfBoards":150}})",
+         [](WindowHarness& h) {
+             QCOMPARE(h.notifier.messages.size(), size_t(1));
+             QVERIFY((h.notifier.messages[0] == test::Message{"Too many deals", ""}));
+             QCOMPARE(h.c().text(ids::kNumberOfBoards), QStringLiteral("99"));
+             QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 1 to 99"));
+             QCOMPARE(h.c().deals().target(), 99);
+         }},
+        {"no entropy files", R"({"Security":{"AllowEntropyFileLoad":0}})",
+         [](WindowHarness& h) {
+             QVERIFY(!h.c().isEnabled(ids::kEntropyFileSource));
+             QVERIFY(!h.c().isEnabled(ids::kPick));
+             QVERIFY(h.c().isEnabled(ids::kImageFileSource));
+         }},
+        {"no source files", R"({"Security":{"AllowSourceFileLoad":0}})",
+         [](WindowHarness& h) {
+             QVERIFY(!h.c().isEnabled(ids::kImageFileSource));
+             QVERIFY(!h.c().isEnabled(ids::kSoundFileSource));
+             QVERIFY(h.c().isEnabled(ids::kEntropyFileSource));
+         }},
+        {"no imports", R"({"Security":{"AllowDealsLoad":0}})",
+         [](WindowHarness& h) {
+             QVERIFY(!h.controls().importMenu->isEnabled());
+             QVERIFY(!h.c().isEnabled(ids::kImportUseAll));
+         }},
+        {"locked security", R"({"Security":{"AllowSecuritySettingsChanges":0}})",
+         [](WindowHarness& h) { QVERIFY(!h.c().isEnabled(ids::kDeleteRegistryEntries)); }},
+        {"site and double-dummy", R"({"Output":{"Site":"Zürich BC","DoDoubleDummy":1}})",
+         [](WindowHarness& h) {
+             QCOMPARE(h.c().text(ids::kSite), QString::fromUtf8("Zürich BC"));
+             QVERIFY(h.c().isChecked(ids::kSolveDoubleDummy));
+         }},
+    };
+    for (const auto& c : cases) {
+        qInfo() << c.name;
+        WindowHarness h;
+        h.storeSettings(c.json);
+        h.start();
+        c.check(h);
+    }
+}
+
+void MainWindowTest::wholeRunFromEntropyFileWritesEveryFormat() {
+    WindowHarness h;
+    h.start();
+    auto& c = h.c();
+    const std::string source = h.entropyFile("club night.ksve", WindowHarness::someBytes(12 * 32));
+    h.pick(source);
+    QVERIFY(c.isChecked(ids::kEntropyFileSource));
+    QCOMPARE(c.text(ids::kEntropyFileStatus), QStringLiteral("club night\n32"));
+    QVERIFY(c.isEnabled(ids::kGetEntropy));
+    QCOMPARE(h.dialogs.opened.back().initialFolder, h.outputs());
+
+    h.click(ids::kGetEntropy);
+    QCOMPARE(c.text(ids::kEntropyLabel), QStringLiteral("32 deals"));
+    QCOMPARE(c.text(ids::kEntropyFileStatus), QStringLiteral("club night\n0"));
+    QVERIFY(c.isEnabled(ids::kMakeDeals));
+    QVERIFY(c.isEnabled(ids::kClearEntropy));
+    QVERIFY(c.isEnabled(ids::kSaveEntropy));
+    QVERIFY(!c.isEnabled(ids::kGetEntropy));
+    QVERIFY(!c.state().sourceReady);
+
+    h.click(ids::kMakeDeals);
+    QCOMPARE(c.text(ids::kDealsLabel), QStringLiteral("32 deals"));
+    QCOMPARE(c.text(ids::kEntropyLabel), QStringLiteral("None generated"));
+    QCOMPARE(c.deals().count(), 32);
+    QCOMPARE(c.text(ids::kDealsBox).toStdString(), [&] {
+        std::string box = c.deals().boxText();
+        for (size_t p; (p = box.find("\r\n")) != std::string::npos;)
+            box.replace(p, 2, "\n");
+        return box;
+    }());
+    for (int id : {ids::kSaveDeals, ids::kViewDeals, ids::kClearDeals})
+        QVERIFY(c.isEnabled(id));
+    for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles})
+        QVERIFY(!c.isEnabled(id));
+
+    for (int id : {ids::kPbnFormat, ids::kCsvFormat, ids::kDlmFormat, ids::kDupFormat})
+        h.click(id);
+    QVERIFY(c.isEnabled(ids::kWriteFiles));
+    h.controls().site->setText(QStringLiteral("Riverside BC"));
+    h.controls().event->setText(QStringLiteral("Monday pairs"));
+    h.controls().date->setDate(QDate(2024, 3, 9));
+    h.dialogs.answer(h.outputs() + "2024-03-09 Monday pairs.ksv");
+    h.click(ids::kWriteFiles);
+
+    QCOMPARE(h.dialogs.saved.size(), size_t(1));
+    const auto& request = h.dialogs.saved[0];
+    QCOMPARE(qs(request.initialName), QStringLiteral("2024-03-09 Monday pairs"));
+    QCOMPARE(request.initialFolder, h.outputs());
+    QCOMPARE(request.defaultExtension, std::string("ksv"));
+    QVERIFY(request.overwritePrompt);
+    QVERIFY(h.notifier.messages.empty());
+
+    const std::string base = h.outputs() + "2024-03-09 Monday pairs";
+    for (int id : {ids::kOpenPbn, ids::kOpenCsv, ids::kOpenDlm, ids::kOpenDup})
+        QVERIFY(c.isEnabled(id));
+    QVERIFY(!c.state().dealsUnsaved);
+    const auto boards = shownBoards(h);
+
+    // The deal store file holds the boards shown, then the dealing record.
+    std::istringstream store(readFile(base + ".ksv"));
+    int n = 0;
+    store >> n;
+    QCOMPARE(n, 32);
+    for (const auto& b : boards) {
+        DealIndex i;
+        store >> i.east >> i.south >> i.west;
+        QVERIFY(i == b);
+    }
+    QVERIFY((std::filesystem::status(base + ".ksv").permissions() &
+             std::filesystem::perms::owner_write) == std::filesystem::perms::none);
+
+    // The PBN file reads back as the same boards.
+    test::RecordingNotifier n2;
+    DealSet fromPbn(n2);
+    fromPbn.setTarget(99);
+    importPbn(base + ".pbn", false, fromPbn, n2);
+    QCOMPARE(fromPbn.count(), 32);
+    for (int k = 0; k < 32; ++k)
+        QVERIFY(fromPbn.index(k) == boards[k]);
+
+    // CSV: the sixteen suit fields of each board give the same deal.
+    std::istringstream csv(readFile(base + ".csv"));
+    std::string line;
+    std::getline(csv, line);
+    QCOMPARE(qs(line), QStringLiteral("\"Riverside BC\",\"2024.03.09\",\"Monday pairs\"\r"));
+    for (int k = 0; k < 32; ++k) {
+        std::getline(csv, line);
+        Holdings hold{};
+        std::vector<std::string> fields;
+        for (size_t p = 0; p < line.size();) {
+            const size_t q = line.find('"', p + 1);
+            fields.push_back(line.substr(p + 1, q - p - 1));
+            p = q + 2;
+        }
+        QCOMPARE(fields.size(), size_t(19));
+        for (int f = 0; f < 16; ++f)
+            for (char r : fields[f])
+                hold[f / 4][f % 4] |= rankBit(int(std::string("AKQJT98765432").find(r)));
+        QVERIFY(encodeDeal(hold) == boards[k]);
+        QCOMPARE(fields[16], std::to_string(k + 1));
+    }
+
+    // DLM: each board line encodes the holders of card pairs.
+    const std::string dlm = readFile(base + ".dlm");
+    for (int k = 0; k < 32; ++k) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Board %02d=", k + 1);
+        const size_t at = dlm.find(key);
+        QVERIFY(at != std::string::npos);
+        const std::string letters = dlm.substr(at + 9, 26);
+        const Deal& deal = c.deals().deal(k);
+        for (int i = 0; i < 26; ++i)
+            QCOMPARE(letters[i] - 'a', 4 * deal[2 * i] + deal[2 * i + 1]);
+    }
+
+    // DUP: north, east and south card numbers of each record.
+    const std::string dup = readFile(base + ".dup");
+    QCOMPARE(dup.size(), size_t(32 * 156));
+    for (int k = 0; k < 32; ++k) {
+        const Deal& deal = c.deals().deal(k);
+        for (int hand = 0; hand < 3; ++hand) {
+            const std::string field = dup.substr(k * 156 + hand * 26, 26);
+            for (int i = 0; i < 13; ++i)
+                QCOMPARE(deal[std::stoi(field.substr(2 * i, 2)) - 1], hand);
+        }
+    }
+
+    h.click(ids::kOpenPbn);
+    QCOMPARE(h.shell.opened, std::vector<std::string>{base + ".pbn"});
+}
+
+void MainWindowTest::moreBoardsWithEmptyPoolCannotDeal() {
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 40); // 32 dealt, the file keeps 8 boards
+    QVERIFY(h.c().isEnabled(ids::kSaveDeals));
+    QCOMPARE(h.c().pool().count(), 0);
+    h.typeBoards(QStringLiteral("40"));
+    QVERIFY(!h.c().isEnabled(ids::kSaveDeals));
+    QVERIFY(!h.c().isEnabled(ids::kMakeDeals));
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+}
+
+void MainWindowTest::emptiedBoardsBoxDisablesDealing() {
+    WindowHarness h;
+    h.start();
+    h.pick(h.entropyFile("e.ksve", WindowHarness::someBytes(12 * 40)));
+    h.click(ids::kGetEntropy);
+    h.typeBoards(QStringLiteral("30"));
+    QVERIFY(h.c().isEnabled(ids::kMakeDeals));
+    QVERIFY(h.c().isEnabled(ids::kSaveDeals));
+    h.typeBoards(QString());
+    for (int id : {ids::kGetEntropy, ids::kMakeDeals, ids::kSaveDeals})
+        QVERIFY(!h.c().isEnabled(id));
+    h.typeBoards(QStringLiteral("40"));
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy)); // the file still has 8 boards
+    h.typeBoards(QString());
+    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+    // Commands do nothing while the box holds no number.
+    h.c().command(ids::kMakeDeals);
+    QCOMPARE(h.c().deals().count(), 0);
+}
+
+void MainWindowTest::moreBoardsWithPoolLeftDealsBeforeSaving() {
+    WindowHarness h;
+    h.start();
+    h.typeBoards(QStringLiteral("99"));
+    h.pick(h.entropyFile("big.ksve", WindowHarness::someBytes(12 * 99)));
+    h.click(ids::kGetEntropy);
+    h.typeBoards(QStringLiteral("32"));
+    h.click(ids::kMakeDeals);
+    QCOMPARE(h.c().deals().count(), 32);
+    QCOMPARE(h.c().pool().count(), 12 * 67);
+    h.click(ids::kPbnFormat);
+
+    h.typeBoards(QStringLiteral("40"));
+    QVERIFY(!h.c().isEnabled(ids::kMakeDeals)); // the target is still 32
+    QVERIFY(h.c().isEnabled(ids::kSaveDeals));
+    QVERIFY(h.c().isEnabled(ids::kWriteFiles));
+
+    h.dialogs.answer(h.outputs() + "forty.ksv");
+    h.click(ids::kSaveDeals);
+    QCOMPARE(h.c().deals().count(), 40);
+    QCOMPARE(h.c().deals().savedCount, 40);
+    QCOMPARE(h.c().text(ids::kDealsLabel), QStringLiteral("40 deals"));
+    QCOMPARE(readFile(h.outputs() + "forty.ksv").substr(0, 3), std::string("40\n"));
+    QCOMPARE(h.controls().boards->minimum(), 40);
+}
+
+void MainWindowTest::cancelledNameWritesNothing() {
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 32);
+    h.click(ids::kPbnFormat);
+    h.dialogs.cancel();
+    h.click(ids::kWriteFiles);
+    QCOMPARE(h.dialogs.saved.size(), size_t(1));
+    QVERIFY(std::filesystem::is_empty(h.outputs()));
+    QVERIFY(h.c().state().dealsUnsaved);
+    QVERIFY(h.c().isEnabled(ids::kSaveDeals));
+    QVERIFY(!h.c().isEnabled(ids::kOpenPbn));
+}
+
+void MainWindowTest::extendedSetIsSavedAgainWithoutAsking() {
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 40);
+    h.dialogs.answer(h.outputs() + "set.ksv");
+    h.click(ids::kSaveDeals);
+    QCOMPARE(h.dialogs.saved.size(), size_t(1));
+    QVERIFY(!h.c().state().dealsUnsaved);
+
+    h.typeBoards(QStringLiteral("40"));
+    h.click(ids::kGetEntropy); // the file's last 8 boards
+    QVERIFY(h.c().state().entropyEnough);
+    h.click(ids::kPbnFormat);
+    h.click(ids::kWriteFiles);
+    QCOMPARE(h.dialogs.saved.size(), size_t(1)); // not asked again
+    QCOMPARE(h.c().deals().count(), 40);
+    QCOMPARE(readFile(h.outputs() + "set.ksv").substr(0, 3), std::string("40\n"));
+    QVERIFY(std::filesystem::exists(h.outputs() + "set.pbn"));
+    QVERIFY(h.c().isEnabled(ids::kOpenPbn));
+}
+
+void MainWindowTest::clearDealsKeepsItselfEnabled() {
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 32);
+    h.click(ids::kClearDeals);
+    QVERIFY(h.c().isEnabled(ids::kClearDeals));
+    QVERIFY(!h.c().isEnabled(ids::kViewDeals));
+    QVERIFY(!h.c().isEnabled(ids::kSaveDeals));
+    QCOMPARE(h.c().text(ids::kDealsLabel), QStringLiteral("None dealt"));
+    QCOMPARE(h.c().text(ids::kDealsBox), QString());
+    QCOMPARE(h.c().deals().count(), 0);
+    QCOMPARE(h.controls().boards->minimum(), 1);
+}
+
+void MainWindowTest::pdfForcesHtmlAndGivesItBack() {
+    for (bool htmlBefore : {false, true}) {
+        WindowHarness h;
+        h.start();
+        auto* html = qobject_cast<QCheckBox*>(h.controls().widgets.value(ids::kHtmlFormat));
+        auto* pdf = qobject_cast<QCheckBox*>(h.controls().widgets.value(ids::kPdfFormat));
+        html->setChecked(htmlBefore);
+        pdf->setChecked(true);
+        h.c().command(ids::kPdfFormat);
+        QVERIFY(html->isChecked());
+        QVERIFY(h.c().state().anyFormat);
+        pdf->setChecked(false);
+        h.c().command(ids::kPdfFormat);
+        QCOMPARE(html->isChecked(), htmlBefore);
+        QCOMPARE(h.c().state().anyFormat, htmlBefore);
+    }
+}
+
+void MainWindowTest::importRaisesTargetAndStretchesRange() {
+    WindowHarness h;
+    h.start();
+    h.dialogs.answer(dealStoreFile(h, "fifty.ksv", 50), 0);
+    h.c().command(ids::kImportUseAll);
+    QCOMPARE(h.c().deals().target(), 50);
+    QCOMPARE(h.c().deals().count(), 50);
+    QCOMPARE(h.c().text(ids::kNumberOfBoards), QStringLiteral("50"));
+    QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 1 to 50"));
+    QCOMPARE(h.c().state().boardCount, 50);
+    QVERIFY(h.c().state().setComplete);
+    QVERIFY(h.c().isEnabled(ids::kSaveDeals));
+    QVERIFY(h.c().isEnabled(ids::kViewDeals));
+    QVERIFY(h.c().isEnabled(ids::kClearDeals));
+    const auto& request = h.dialogs.opened.back();
+    QCOMPARE(request.filters.size(), size_t(2));
+    QCOMPARE(request.filters[1].pattern, std::string("*.pbn"));
+}
+
+void MainWindowTest::importReaderFollowsChosenType() {
+    WindowHarness h;
+    h.start();
+    // A PBN file whose name says otherwise is read as PBN when that type is chosen.
+    const std::string path = h.dir.file("deals.txt");
+    std::ofstream(path) << "[Deal \"N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 "
+                           "432.765.T98.AKQJ\"]\n";
+    h.dialogs.answer(path, 1);
+    h.c().command(ids::kImportAsNeeded);
+    QCOMPARE(h.c().deals().count(), 1);
+    QVERIFY(h.notifier.messages.empty());
+    // Cancelling the dialog imports nothing.
+    h.dialogs.cancel();
+    h.c().command(ids::kImportAsNeeded);
+    QCOMPARE(h.c().deals().count(), 1);
+}
+
+void MainWindowTest::turningOffSourceFilesDeselectsImageFile() {
+    WindowHarness h;
+    h.start();
+    h.click(ids::kImageFileSource);
+    QCOMPARE(h.c().state().source, ids::kImageFileSource);
+    h.c().settings().allowSourceFileLoad = 0;
+    h.c().reapplySecurityFlags();
+    QCOMPARE(h.c().state().source, 0);
+    for (int id = ids::kCameraSource; id <= ids::kSoundFileSource; ++id)
+        QVERIFY(!h.c().isChecked(id));
+    QVERIFY(!h.c().isEnabled(ids::kImageFileSource));
+    QVERIFY(!h.c().isEnabled(ids::kSoundFileSource));
+}
+
+void MainWindowTest::scriptEntropyFileRefusedWhileOff() {
+    WindowHarness h;
+    h.storeSettings(R"({"Security":{"AllowEntropyFileLoad":0}})");
+    h.start();
+    const std::string path = h.entropyFile("e.ksve", WindowHarness::someBytes(24));
+    h.c().command(ids::kScriptLoadEntropyFile, path);
+    QVERIFY(!h.c().state().entropyFileLoaded);
+    QVERIFY(!h.c().isChecked(ids::kEntropyFileSource));
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QString());
+
+    WindowHarness allowed;
+    allowed.start();
+    allowed.c().command(ids::kScriptLoadEntropyFile,
+                        allowed.entropyFile("e.ksve", WindowHarness::someBytes(24)));
+    QVERIFY(allowed.c().state().entropyFileLoaded);
+    QCOMPARE(allowed.c().text(ids::kEntropyFileStatus), QStringLiteral("e\n2"));
+}
+
+void MainWindowTest::entropyFileStatusAndRunningDry() {
+    WindowHarness h;
+    h.start();
+    const auto bytes = WindowHarness::someBytes(12 * 10);
+    h.pick(h.entropyFile("ten.boards.ksve", bytes));
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("ten.boards\n10"));
+    h.click(ids::kGetEntropy);
+    QCOMPARE(h.c().pool().count(), 120);
+    QCOMPARE(h.c().text(ids::kEntropyLabel), QStringLiteral("10 deals"));
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("ten.boards\n0"));
+    QVERIFY(!h.c().state().sourceReady);
+    QVERIFY(!h.c().state().entropyEnough);
+    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+    QVERIFY(!h.c().isEnabled(ids::kMakeDeals));
+    QVERIFY(h.c().isEnabled(ids::kClearEntropy));
+    // The bytes arrive in file order.
+    QCOMPARE(h.c().pool().bytes()[0], bytes[0]);
+    QCOMPARE(h.c().pool().bytes()[119], bytes[119]);
+    QVERIFY(
+        h.c().text(ids::kEntropyBox).startsWith(QString::asprintf("%02X%02X", bytes[0], bytes[1])));
+
+    h.click(ids::kClearEntropy);
+    QCOMPARE(h.c().text(ids::kEntropyLabel), QStringLiteral("None generated"));
+    QCOMPARE(h.c().text(ids::kEntropyBox), QString());
+    QVERIFY(!h.c().isEnabled(ids::kClearEntropy));
+    QVERIFY(!h.c().isEnabled(ids::kSaveEntropy));
+    QVERIFY(!h.c().isEnabled(ids::kGetEntropy)); // the file is used up
+}
+
+void MainWindowTest::emptyOrCancelledEntropyFile() {
+    WindowHarness h;
+    h.start();
+    const std::string empty = h.dir.file("empty.ksve");
+    std::ofstream{empty};
+    h.pick(empty);
+    QVERIFY(!h.c().state().entropyFileLoaded);
+    QCOMPARE(h.c().state().source, ids::kEntropyFileSource);
+    QVERIFY(!h.c().isChecked(ids::kEntropyFileSource));
+    QVERIFY(!h.c().isChecked(ids::kCameraSource));
+    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("empty\n0"));
+
+    h.pick(h.entropyFile("good.ksve", WindowHarness::someBytes(36)));
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+    h.dialogs.cancel();
+    h.click(ids::kPick);
+    QVERIFY(!h.c().state().entropyFileLoaded);
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QString());
+    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+}
+
+void MainWindowTest::saveEntropyAppendsWholeGroups() {
+    WindowHarness h;
+    h.start();
+    const auto bytes = WindowHarness::someBytes(12 * 3);
+    h.pick(h.entropyFile("three.ksve", bytes));
+    h.click(ids::kGetEntropy);
+    QVERIFY(h.c().isEnabled(ids::kSaveEntropy));
+    const std::string saved = h.outputs() + "kept.ksve";
+    h.dialogs.answer(saved);
+    h.c().command(ids::kSaveEntropy);
+    QCOMPARE(h.dialogs.saved.back().defaultExtension, std::string("ksve"));
+    QVERIFY(!h.dialogs.saved.back().overwritePrompt);
+    // Reloading the saved block gives the same bytes back.
+    h.c().command(ids::kScriptLoadEntropyFile, saved);
+    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("kept\n3"));
+    QCOMPARE(readFile(saved).substr(0, 2), std::string("3\n"));
+}
+
+void MainWindowTest::disabledButtonHandsOnFocus() {
+    WindowHarness h;
+    h.start();
+    h.window->show();
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    h.pick(h.entropyFile("e.ksve", WindowHarness::someBytes(12 * 40)));
+    auto* get = h.controls().widgets.value(ids::kGetEntropy);
+    get->setFocus(Qt::OtherFocusReason);
+    QVERIFY(get->hasFocus());
+    h.click(ids::kGetEntropy);
+    QVERIFY(!get->isEnabled());
+    QVERIFY(h.controls().widgets.value(ids::kClearEntropy)->hasFocus());
+}
+
+void MainWindowTest::boardsAndFirstBoardMoveTheRange() {
+    WindowHarness h;
+    h.start();
+    h.typeBoards(QStringLiteral("40"));
+    QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 1 to 40"));
+    h.typeFirstBoard(QStringLiteral("17"));
+    QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 17 to 56"));
+    // A first board typed as 0 or left empty changes nothing.
+    for (const char* text : {"0", ""}) {
+        h.typeFirstBoard(QString::fromLatin1(text));
+        QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 17 to 56"));
+    }
+    // The writers get the range the selector shows, with a first board beyond the box's range
+    // held to 1001 and the range moved along with it.
+    dealFromFile(h, 40);
+    h.typeFirstBoard(QStringLiteral("2000"));
+    h.c().command(ids::kViewDeals);
+    const auto& ctx = h.c().writeContext();
+    QCOMPARE(ctx.firstBoard, 1001);
+    QVERIFY(ctx.fromBoard >= 1001 && ctx.toBoard <= 1001 + 39 && ctx.fromBoard <= ctx.toBoard);
+}
+
+void MainWindowTest::resetAndDeleteRegistryEntries() {
+    WindowHarness h;
+    h.storeSettings(R"({"Main":{"NumberOfBoards":12},"Output":{"Site":"Club"}})");
+    h.start();
+    QCOMPARE(h.c().settings().numberOfBoards, 12);
+    const std::string before = readFile(h.settingsFile().string());
+    h.c().command(ids::kSettingsReset);
+    QCOMPARE(h.c().settings().numberOfBoards, 32);
+    QCOMPARE(h.c().applied().site, std::string());
+    QCOMPARE(readFile(h.settingsFile().string()), before);            // the store is not written
+    QCOMPARE(h.c().text(ids::kNumberOfBoards), QStringLiteral("12")); // nor the window
+    h.c().command(ids::kDeleteRegistryEntries);
+    QVERIFY(!std::filesystem::exists(h.settingsFile()));
+
+    WindowHarness locked;
+    locked.storeSettings(R"({"Security":{"AllowSecuritySettingsChanges":0}})");
+    locked.start();
+    locked.c().command(ids::kDeleteRegistryEntries);
+    QVERIFY(std::filesystem::exists(locked.settingsFile()));
+}
+
+void MainWindowTest::screenshots() {
+    // Pictures for people to look at; written only when a folder is named.
+    const QByteArray folder = qgetenv("KESTROVA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("KESTROVA_SCREENSHOT_DIR not set");
+    WindowHarness h;
+    h.start();
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + "/main-window-start.png"));
+    h.controls().site->setText(QStringLiteral("Riverside BC"));
+    h.controls().event->setText(QStringLiteral("Monday pairs"));
+    dealFromFile(h, 40);
+    for (int id : {ids::kPbnFormat, ids::kCsvFormat, ids::kDlmFormat, ids::kDupFormat})
+        h.click(id);
+    h.dialogs.answer(h.outputs() + "run.ksv");
+    h.click(ids::kWriteFiles);
+    h.typeBoards(QStringLiteral("40"));
+    h.click(ids::kGetEntropy);
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + "/main-window-after-run.png"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
