@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every test: the full build under ctest, the plain core again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzzer on its seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash scripts/build.sh
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== plain core under ASan and UBSan"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON \
+    -DKESTROVA_GUI=OFF -DKESTROVA_BENCH=OFF >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzers on their seed corpora"
+bash scripts/fuzz.sh 5
