@@ -80,7 +80,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     buildMenus();
     controller_ = std::make_unique<Controller>(controls_, this, environment_);
     connectCommands();
-    if (!controller_->startUp())
+    startedUp_ = controller_->startUp();
+    if (!startedUp_)
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

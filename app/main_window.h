@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     Controller& controller() { return *controller_; }
+    // False when start-up found no usable temporary folder and the program is ending.
+    bool startedUp() const { return startedUp_; }
     const Controls& controls() const { return controls_; }
 
   protected:
@@ -75,6 +77,7 @@ class MainWindow : public QMainWindow {
     Environment environment_;
     Controls controls_;
     std::unique_ptr<Controller> controller_;
+    bool startedUp_ = true;
     double unitX_ = 1.5;
     double unitY_ = 1.625;
 };

@@ -83,8 +83,45 @@ class MainWindowTest : public QObject {
     void disabledButtonHandsOnFocus();
     void boardsAndFirstBoardMoveTheRange();
     void resetAndDeleteRegistryEntries();
+    void closingRemovesSnapshotFile();
+    void temporaryFolderTooLongEndsTheProgram();
     void screenshots();
 };
+
+void MainWindowTest::closingRemovesSnapshotFile() {
+    WindowHarness h;
+    h.start();
+    const std::string snapshot = h.c().state().snapshotPath;
+    QVERIFY(snapshot.size() > 16 &&
+            snapshot.compare(snapshot.size() - 16, 16, "KestrovaSnap.bmp") == 0);
+    std::ofstream(snapshot) << "BM";
+    const std::string settingsBefore = readFile(h.settingsFile().string());
+    h.window->show();
+    h.c().command(ids::kExit);
+    h.window.reset();
+    QVERIFY(!std::filesystem::exists(snapshot));
+    QCOMPARE(readFile(h.settingsFile().string()), settingsBefore); // nothing saved at exit
+}
+
+void MainWindowTest::temporaryFolderTooLongEndsTheProgram() {
+    WindowHarness h;
+    // 243 characters of folder plus "/KestrovaSnap.bmp" and the terminator pass 260.
+    std::filesystem::path longFolder = h.dir.path();
+    while (longFolder.string().size() < 243)
+        longFolder /= std::string(std::min<size_t>(40, 243 - longFolder.string().size()), 'x');
+    std::filesystem::create_directories(longFolder);
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(longFolder.string()));
+    h.start();
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    QVERIFY(!h.window->startedUp());
+    QVERIFY((h.notifier.messages.back() ==
+             test::Message{"Failed to get temporary file path", "Fatal error"}));
+    QVERIFY(h.c().state().snapshotPath.empty());
+}
 
 void MainWindowTest::startsWithEmptyStore() {
     WindowHarness h;
