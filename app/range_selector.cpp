@@ -1,0 +1,460 @@
+#include "app/range_selector.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimerEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+// Columns of the whole thumb kept at the cut side of each half, so that a half still shows the
+// thumb's edge there.
+constexpr int kFromEdgeColumns = 3;
+constexpr int kToEdgeColumns = 2;
+
+// Auto-repeat of a press on the track, as a slider does it.
+constexpr int kPageFirstDelayMs = 500;
+constexpr int kPageRepeatMs = 50;
+
+// The pointer is not over the widget.
+constexpr QPoint kNowhere(-1, -1);
+
+// Placement size in dialog units.
+constexpr int kWidthDialogUnits = 248;
+constexpr int kHeightDialogUnits = 20;
+
+} // namespace
+
+RangeSelector::RangeSelector(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void RangeSelector::initialise(int boardCount) {
+    if (boardCount < 1)
+        return;
+    first_ = 1;
+    count_ = boardCount;
+    from_ = 1;
+    to_ = boardCount;
+    update();
+    emit rangeChanged(from_, to_);
+}
+
+void RangeSelector::boardCountChanged(int n) {
+    if (n < 1)
+        return;
+    const int oldFrom = from_;
+    const int oldTo = to_;
+    const int newEnd = first_ + n - 1;
+    if (from_ > newEnd)
+        from_ = newEnd;
+    if (to_ == maximum() || to_ > newEnd)
+        to_ = newEnd;
+    count_ = n;
+    update();
+    notifyIfChanged(oldFrom, oldTo);
+}
+
+void RangeSelector::firstBoardChanged(int f) {
+    if (f < 1)
+        return;
+    const int oldFrom = from_;
+    const int oldTo = to_;
+    if (from_ == first_ || from_ < f) {
+        to_ += f - from_;
+        from_ = f;
+    }
+    const int newEnd = f + count_ - 1;
+    if (to_ > newEnd)
+        to_ = newEnd;
+    if (from_ > to_)
+        from_ = to_;
+    first_ = f;
+    update();
+    notifyIfChanged(oldFrom, oldTo);
+}
+
+QString RangeSelector::labelText() const {
+    return QStringLiteral("From board number %1 to %2").arg(from_).arg(to_);
+}
+
+QRect RangeSelector::thumbRect(Thumb thumb) const {
+    const QStyleOptionSlider opt = sliderOption(position(thumb));
+    return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+}
+
+QSize RangeSelector::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    QStyleOptionSlider opt = sliderOption(minimum());
+    const int thickness = style()->pixelMetric(QStyle::PM_SliderThickness, &opt, this);
+    return QSize(kWidthDialogUnits * fm.averageCharWidth() / 4,
+                 std::max(kHeightDialogUnits * fm.height() / 8, thickness));
+}
+
+QSize RangeSelector::minimumSizeHint() const {
+    const QSize hint = sizeHint();
+    QStyleOptionSlider opt = sliderOption(minimum());
+    const int length = style()->pixelMetric(QStyle::PM_SliderLength, &opt, this);
+    return QSize(4 * length, hint.height());
+}
+
+int RangeSelector::pageStep() const {
+    // A track bar pages by a fifth of its range.
+    return std::max(1, (maximum() - minimum()) / 5);
+}
+
+QStyleOptionSlider RangeSelector::sliderOption(int position) const {
+    QStyleOptionSlider opt;
+    opt.initFrom(this);
+    // The From half is the left one whatever the layout direction.
+    opt.direction = Qt::LeftToRight;
+    opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Sunken);
+    opt.state |= QStyle::State_Horizontal;
+    opt.orientation = Qt::Horizontal;
+    opt.subControls = QStyle::SC_None;
+    opt.activeSubControls = QStyle::SC_None;
+    opt.minimum = minimum();
+    opt.maximum = maximum();
+    opt.sliderPosition = position;
+    opt.sliderValue = position;
+    opt.singleStep = 1;
+    opt.pageStep = pageStep();
+    opt.upsideDown = false;
+    // Ticks on both sides give a thumb without a point.
+    opt.tickPosition = QSlider::TicksBothSides;
+    opt.tickInterval = 1;
+    return opt;
+}
+
+int RangeSelector::valueAtHandleLeft(int x) const {
+    const QStyleOptionSlider opt = sliderOption(minimum());
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const int span = groove.right() - handle.width() + 1 - groove.x();
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), x - groove.x(), span);
+}
+
+void RangeSelector::moveThumb(Thumb thumb, int position) {
+    const int oldFrom = from_;
+    const int oldTo = to_;
+    position = std::clamp(position, minimum(), maximum());
+    if (thumb == From)
+        from_ = std::min(position, to_);
+    else
+        to_ = std::max(position, from_);
+    if (from_ != oldFrom || to_ != oldTo)
+        update();
+    notifyIfChanged(oldFrom, oldTo);
+}
+
+void RangeSelector::notifyIfChanged(int oldFrom, int oldTo) {
+    if (from_ == oldFrom && to_ == oldTo)
+        return;
+    // A thumb moved by keys or by a rule may have left the pointer behind.
+    if (!dragging_ && hot_ && !thumbRect(*hot_).contains(pointer_))
+        hot_.reset();
+    emit rangeChanged(from_, to_);
+}
+
+void RangeSelector::bringToFront(Thumb thumb) {
+    if (front_ == thumb)
+        return;
+    front_ = thumb;
+    update();
+}
+
+void RangeSelector::trackPointer(QPoint pos) {
+    pointer_ = pos;
+    std::optional<Thumb> hot;
+    if (thumbRect(front_).contains(pos)) {
+        hot = front_;
+    } else if (thumbRect(other(front_)).contains(pos)) {
+        bringToFront(other(front_));
+        hot = front_;
+    }
+    if (hot != hot_) {
+        hot_ = hot;
+        update();
+    }
+}
+
+void RangeSelector::startDrag(QPoint pos) {
+    dragging_ = true;
+    dragOffset_ = pos.x() - thumbRect(front_).x();
+    update();
+    showPositionTip();
+}
+
+void RangeSelector::showPositionTip() {
+    const QRect thumb = thumbRect(front_);
+    const QPoint above(thumb.center().x(), thumb.top() - 2 * fontMetrics().height());
+    QToolTip::showText(mapToGlobal(above), QString::number(position(front_)), this);
+}
+
+bool RangeSelector::pageTowardPointer() {
+    const QRect thumb = thumbRect(front_);
+    const int x = pagePointer_.x();
+    const int direction = x < thumb.left() ? -1 : x > thumb.right() ? 1 : 0;
+    // Stop once the thumb has reached the pointer, as a slider does; never turn back.
+    if (direction == 0 || direction != pageDirection_)
+        return false;
+    const int before = position(front_);
+    moveThumb(front_, before + direction * pageStep());
+    return position(front_) != before;
+}
+
+void RangeSelector::stopPaging() {
+    pageTimer_.stop();
+    pageDirection_ = 0;
+}
+
+void RangeSelector::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragging_ || pageDirection_ != 0) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    pointer_ = pos;
+    event->accept();
+    if (thumbRect(front_).contains(pos)) {
+        hot_ = front_;
+        startDrag(pos);
+    } else if (thumbRect(other(front_)).contains(pos)) {
+        // The thumb behind comes to the front and is dragged by this same press.
+        bringToFront(other(front_));
+        hot_ = front_;
+        startDrag(pos);
+    } else {
+        if (hot_) {
+            hot_.reset();
+            update();
+        }
+        pagePointer_ = pos;
+        pageDirection_ = pos.x() < thumbRect(front_).left() ? -1 : 1;
+        if (pageTowardPointer())
+            pageTimer_.start(kPageFirstDelayMs, this);
+        else
+            stopPaging();
+    }
+}
+
+void RangeSelector::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    pointer_ = pos;
+    if (dragging_) {
+        const int before = position(front_);
+        moveThumb(front_, valueAtHandleLeft(pos.x() - dragOffset_));
+        if (position(front_) != before)
+            showPositionTip();
+    } else if (pageDirection_ != 0) {
+        pagePointer_ = pos;
+    } else if (event->buttons() == Qt::NoButton) {
+        trackPointer(pos);
+    }
+}
+
+void RangeSelector::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (dragging_) {
+        dragging_ = false;
+        QToolTip::hideText();
+        update();
+    }
+    stopPaging();
+    trackPointer(event->position().toPoint());
+}
+
+void RangeSelector::leaveEvent(QEvent* event) {
+    pointer_ = kNowhere;
+    if (!dragging_ && hot_) {
+        hot_.reset();
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void RangeSelector::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != pageTimer_.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (pageTowardPointer())
+        pageTimer_.start(kPageRepeatMs, this);
+    else
+        stopPaging();
+}
+
+void RangeSelector::changeEvent(QEvent* event) {
+    // A disabled widget gets no release or leave to end a drag or a hover.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        if (dragging_) {
+            dragging_ = false;
+            QToolTip::hideText();
+        }
+        stopPaging();
+        hot_.reset();
+        pointer_ = kNowhere;
+    }
+    QWidget::changeEvent(event);
+}
+
+void RangeSelector::keyPressEvent(QKeyEvent* event) {
+    const int now = position(front_);
+    int target = now;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target = now - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target = now + 1;
+        break;
+    case Qt::Key_PageDown:
+        target = now - pageStep();
+        break;
+    case Qt::Key_PageUp:
+        target = now + pageStep();
+        break;
+    case Qt::Key_Home:
+        target = minimum();
+        break;
+    case Qt::Key_End:
+        target = maximum();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    moveThumb(front_, target);
+}
+
+void RangeSelector::focusInEvent(QFocusEvent* event) {
+    // Tab enters at From, Shift+Tab at To, so that the walk passes both thumbs in order.
+    if (event->reason() == Qt::TabFocusReason)
+        bringToFront(From);
+    else if (event->reason() == Qt::BacktabFocusReason)
+        bringToFront(To);
+    QWidget::focusInEvent(event);
+}
+
+bool RangeSelector::focusNextPrevChild(bool next) {
+    if (next && front_ == From) {
+        bringToFront(To);
+        return true;
+    }
+    if (!next && front_ == To) {
+        bringToFront(From);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+RangeSelector::ThumbState RangeSelector::stateOf(Thumb thumb) const {
+    // The thumb behind is always drawn plain.
+    if (thumb != front_ || !isEnabled())
+        return ThumbState::Normal;
+    if (hasFocus())
+        return ThumbState::Focused;
+    if (hot_ == thumb)
+        return ThumbState::Hot;
+    return ThumbState::Normal;
+}
+
+QImage RangeSelector::renderThumb(Thumb thumb, ThumbState state) const {
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QStyleOptionSlider opt = sliderOption(position(thumb));
+    opt.subControls = QStyle::SC_SliderHandle;
+    if (state == ThumbState::Focused) {
+        // Which thumb takes the keys must always show, not only after keyboard use.
+        opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        opt.activeSubControls = QStyle::SC_SliderHandle;
+    } else if (state == ThumbState::Hot) {
+        opt.state |= QStyle::State_MouseOver;
+        opt.activeSubControls = QStyle::SC_SliderHandle;
+    }
+    QPainter painter(&image);
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
+    return image;
+}
+
+QImage RangeSelector::thumbImage(Thumb thumb, ThumbState state) const {
+    QImage image = renderThumb(thumb, state);
+    if (state == ThumbState::Normal)
+        return image;
+    // Some styles draw a hovered or focused handle like a plain one, or show focus around the
+    // whole control only; tint the thumb then, so that its state still shows.
+    const qreal ratio = image.devicePixelRatio();
+    const QRect thumbPixels =
+        QRectF(QRectF(thumbRect(thumb)).topLeft() * ratio, QSizeF(thumbRect(thumb).size()) * ratio)
+            .toAlignedRect();
+    const QImage plain = renderThumb(thumb, ThumbState::Normal);
+    if (image.copy(thumbPixels) != plain.copy(thumbPixels))
+        return image;
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(state == ThumbState::Focused ? 150 : 80);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), tint);
+    return image;
+}
+
+void RangeSelector::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+
+    // The plain track: a fill up to one thumb would mean nothing with two of them.
+    QStyleOptionSlider track = sliderOption(minimum());
+    track.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &track, &painter, this);
+
+    const QRect fromThumb = thumbRect(From);
+    const QRect toThumb = thumbRect(To);
+    const QImage fromImage = thumbImage(From, stateOf(From));
+    const QImage toImage = thumbImage(To, stateOf(To));
+    const int w = fromThumb.width();
+    const int half = (w + 1) / 2;
+    const auto columns = [&](const QImage& image, int x, int width, int shift) {
+        if (width <= 0)
+            return;
+        painter.save();
+        painter.setClipRect(QRect(x, fromThumb.top(), width, fromThumb.height()));
+        painter.drawImage(QPoint(shift, 0), image);
+        painter.restore();
+    };
+
+    // From: the left half of its thumb, closed by the thumb's own right edge.
+    const int xFrom = fromThumb.x();
+    const int fromEdge = std::min(kFromEdgeColumns, half);
+    columns(fromImage, xFrom, half - fromEdge, 0);
+    columns(fromImage, xFrom + half - fromEdge, fromEdge, half - w);
+
+    // To: the right half of its thumb, opened by the thumb's own left edge.
+    const int xTo = toThumb.x();
+    const int xHalf = xTo + w - half;
+    const int toEdge = std::min(kToEdgeColumns, half);
+    columns(toImage, xHalf, toEdge, xHalf - xTo);
+    columns(toImage, xHalf + toEdge, half - toEdge, 0);
+}
+
+} // namespace kestrova

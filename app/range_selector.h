@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QStyleOptionSlider;
+
+namespace kestrova {
+
+// One horizontal track with two thumbs choosing the boards written: From and To. The From thumb is
+// drawn as the left half and the To thumb as the right half of one thumb, so that both stay
+// visible when they sit on the same board. One thumb at a time is "in front": it takes the keys
+// and wins the pointer where the two overlap.
+class RangeSelector : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The control numbers of the two thumbs.
+    enum Thumb { From = 1069, To = 1070 };
+    Q_ENUM(Thumb)
+
+    explicit RangeSelector(QWidget* parent = nullptr);
+
+    // First board 1, the range from 1 to boardCount.
+    void initialise(int boardCount);
+    // The number of boards became n: a To thumb at the end of the track stays at the end, a range
+    // inside the track stays where it is.
+    void boardCountChanged(int n);
+    // The first board number became f: a range starting at the first board moves along with it.
+    void firstBoardChanged(int f);
+
+    int firstBoard() const { return first_; }
+    int boardCount() const { return count_; }
+    int fromBoard() const { return from_; }
+    int toBoard() const { return to_; }
+    // "From board number N to M".
+    QString labelText() const;
+
+    Thumb shownThumb() const { return front_; }
+    // The thumb under the pointer, if any.
+    std::optional<Thumb> hotThumb() const { return hot_; }
+    // Where the whole thumb of that position sits, in widget coordinates (also its hit area).
+    QRect thumbRect(Thumb thumb) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  signals:
+    // Emitted after every change of fromBoard or toBoard.
+    void rangeChanged(int from, int to);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    enum class ThumbState { Normal, Hot, Focused };
+
+    int minimum() const { return first_; }
+    int maximum() const { return first_ + count_ - 1; }
+    int pageStep() const;
+    int position(Thumb thumb) const { return thumb == From ? from_ : to_; }
+    static Thumb other(Thumb thumb) { return thumb == From ? To : From; }
+
+    QStyleOptionSlider sliderOption(int position) const;
+    int valueAtHandleLeft(int x) const;
+
+    // Moves a thumb and keeps it from passing the other one.
+    void moveThumb(Thumb thumb, int position);
+    void notifyIfChanged(int oldFrom, int oldTo);
+    void bringToFront(Thumb thumb);
+    // The pointer is at pos with no drag going on: mark the thumb under it hot, bringing the one
+    // behind to the front when the pointer is over it alone.
+    void trackPointer(QPoint pos);
+    void startDrag(QPoint pos);
+    void showPositionTip();
+    // One page of the front thumb toward the pointer; false when it is already there.
+    bool pageTowardPointer();
+    void stopPaging();
+
+    ThumbState stateOf(Thumb thumb) const;
+    // The style's thumb at its position, alone on a transparent widget-sized image.
+    QImage renderThumb(Thumb thumb, ThumbState state) const;
+    QImage thumbImage(Thumb thumb, ThumbState state) const;
+
+    int first_ = 1;
+    int count_ = 32;
+    int from_ = 1;
+    int to_ = 32;
+    Thumb front_ = From;
+    std::optional<Thumb> hot_;
+    QPoint pointer_{-1, -1};
+
+    bool dragging_ = false;
+    int dragOffset_ = 0;
+
+    QBasicTimer pageTimer_;
+    QPoint pagePointer_;
+    int pageDirection_ = 0;
+};
+
+} // namespace kestrova
