@@ -34,14 +34,23 @@ constexpr const char* kTitle = "Kestrova alpha 0.30";
 constexpr const char* kSnapshotName = "KestrovaSnap.bmp";
 constexpr size_t kMaxPath = 260;
 
-struct FormatButton {
+// Each output format: its check box, its "Open" button, the path it last wrote and what a write
+// does to its button.
+struct OutputFormat {
     int box;
     int open;
+    std::string OutputPaths::*path;
+    OpenButton OpenButtons::*button;
+    bool OutputFormats::*flag;
 };
-constexpr FormatButton kFormats[] = {
-    {ids::kPbnFormat, ids::kOpenPbn}, {ids::kDlmFormat, ids::kOpenDlm},
-    {ids::kDupFormat, ids::kOpenDup}, {ids::kHtmlFormat, ids::kOpenHtml},
-    {ids::kPdfFormat, ids::kOpenPdf}, {ids::kCsvFormat, ids::kOpenCsv},
+constexpr OutputFormat kOutputFormats[] = {
+    {ids::kPbnFormat, ids::kOpenPbn, &OutputPaths::pbn, &OpenButtons::pbn, &OutputFormats::pbn},
+    {ids::kDlmFormat, ids::kOpenDlm, &OutputPaths::dlm, &OpenButtons::dlm, &OutputFormats::dlm},
+    {ids::kDupFormat, ids::kOpenDup, &OutputPaths::dup, &OpenButtons::dup, &OutputFormats::dup},
+    {ids::kHtmlFormat, ids::kOpenHtml, &OutputPaths::html, &OpenButtons::html,
+     &OutputFormats::html},
+    {ids::kPdfFormat, ids::kOpenPdf, &OutputPaths::pdf, &OpenButtons::pdf, &OutputFormats::pdf},
+    {ids::kCsvFormat, ids::kOpenCsv, &OutputPaths::csv, &OpenButtons::csv, &OutputFormats::csv},
 };
 
 } // namespace
@@ -398,11 +407,15 @@ void Controller::sourceSelected(int id) {
         setEnabled(ids::kGetEntropy, state_.sourceReady);
 }
 
-void Controller::sourceGainedMaterial(int id) {
+void Controller::uncheckSource(int id) {
+    // An exclusive group never lets its last checked button go.
     c_.sources->setExclusive(false);
-    if (QAbstractButton* previous = c_.sources->button(state_.source))
-        previous->setChecked(false);
+    setChecked(id, false);
     c_.sources->setExclusive(true);
+}
+
+void Controller::sourceGainedMaterial(int id) {
+    uncheckSource(state_.source);
     setChecked(id, true);
     state_.source = id;
     state_.sourceReady = true;
@@ -440,10 +453,7 @@ void Controller::loadEntropyFile(const std::string& path) {
     }
     // A file with no byte still becomes the selected source, but not a ready one.
     state_.entropyFileLoaded = false;
-    c_.sources->setExclusive(false);
-    if (QAbstractButton* previous = c_.sources->button(state_.source))
-        previous->setChecked(false);
-    c_.sources->setExclusive(true);
+    uncheckSource(state_.source);
     state_.source = ids::kEntropyFileSource;
 }
 
@@ -673,12 +683,8 @@ bool Controller::captureRunSettings() {
 
 OutputFormats Controller::formats() const {
     OutputFormats f;
-    f.pbn = isChecked(ids::kPbnFormat);
-    f.dlm = isChecked(ids::kDlmFormat);
-    f.dup = isChecked(ids::kDupFormat);
-    f.html = isChecked(ids::kHtmlFormat);
-    f.pdf = isChecked(ids::kPdfFormat);
-    f.csv = isChecked(ids::kCsvFormat);
+    for (const auto& format : kOutputFormats)
+        f.*format.flag = isChecked(format.box);
     return f;
 }
 
@@ -700,40 +706,19 @@ void Controller::outputFormatChanged(int id) {
 }
 
 void Controller::applyOpenButtons(const OpenButtons& buttons) {
-    const std::pair<int, OpenButton> states[] = {
-        {ids::kOpenPbn, buttons.pbn},   {ids::kOpenDlm, buttons.dlm}, {ids::kOpenDup, buttons.dup},
-        {ids::kOpenHtml, buttons.html}, {ids::kOpenPdf, buttons.pdf}, {ids::kOpenCsv, buttons.csv},
-    };
-    for (const auto& [id, state] : states) {
+    for (const auto& format : kOutputFormats) {
+        const OpenButton state = buttons.*format.button;
         if (state != OpenButton::Unchanged)
-            setEnabled(id, state == OpenButton::Enabled);
+            setEnabled(format.open, state == OpenButton::Enabled);
     }
 }
 
 void Controller::openOutput(int id) {
-    const std::string* path = nullptr;
-    switch (id) {
-    case ids::kOpenPbn:
-        path = &paths_.pbn;
-        break;
-    case ids::kOpenDlm:
-        path = &paths_.dlm;
-        break;
-    case ids::kOpenDup:
-        path = &paths_.dup;
-        break;
-    case ids::kOpenHtml:
-        path = &paths_.html;
-        break;
-    case ids::kOpenPdf:
-        path = &paths_.pdf;
-        break;
-    case ids::kOpenCsv:
-        path = &paths_.csv;
-        break;
+    for (const auto& format : kOutputFormats) {
+        // The path as held, even if the file has gone since; the desktop then says so.
+        if (format.open == id && !(paths_.*format.path).empty())
+            shell_.open(paths_.*format.path);
     }
-    if (path && !path->empty())
-        shell_.open(*path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -756,9 +741,7 @@ void Controller::reapplySecurityFlags() {
     for (int id : {ids::kImageFileSource, ids::kSoundFileSource, ids::kOpenImage, ids::kOpenSound})
         setEnabled(id, sourceFiles);
     const auto deselect = [this](int id) {
-        c_.sources->setExclusive(false);
-        setChecked(id, false);
-        c_.sources->setExclusive(true);
+        uncheckSource(id);
         state_.source = 0;
     };
     if (!sourceFiles &&

@@ -62,6 +62,7 @@ class Controller : public QObject {
     void firstBoardChanged();
     void sourceSelected(int id);
     void sourceGainedMaterial(int id);
+    void uncheckSource(int id);
     void pickEntropyFile();
     void loadEntropyFile(const std::string& path);
     void getEntropy();

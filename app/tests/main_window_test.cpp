@@ -237,12 +237,10 @@ void MainWindowTest::wholeRunFromEntropyFileWritesEveryFormat() {
     QCOMPARE(c.text(ids::kDealsLabel), QStringLiteral("32 deals"));
     QCOMPARE(c.text(ids::kEntropyLabel), QStringLiteral("None generated"));
     QCOMPARE(c.deals().count(), 32);
-    QCOMPARE(c.text(ids::kDealsBox).toStdString(), [&] {
-        std::string box = c.deals().boxText();
-        for (size_t p; (p = box.find("\r\n")) != std::string::npos;)
-            box.replace(p, 2, "\n");
-        return box;
-    }());
+    // The window mirrors the core's box text, four boards a line.
+    QCOMPARE(c.text(ids::kDealsBox), QString::fromStdString(c.deals().boxText())
+                                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(c.text(ids::kDealsBox).count(QLatin1Char('\n')), 8);
     for (int id : {ids::kSaveDeals, ids::kViewDeals, ids::kClearDeals})
         QVERIFY(c.isEnabled(id));
     for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles})
