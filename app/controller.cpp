@@ -547,32 +547,27 @@ void Controller::makeDealsCommand() {
         setEnabled(ids::kMakeDeals, false);
 }
 
-void Controller::saveDealsCommand() {
-    if (state_.boardCount == 0)
-        return;
-    deals_.setTarget(state_.boardCount);
-    if (deals_.target() - deals_.count() > 0) {
-        dealMissingBoards();
-        afterDealing();
-        if (state_.hasDeals && deals_.count() == state_.boardCount) {
-            state_.setComplete = true;
-            setEnabled(ids::kWriteFiles, state_.anyFormat);
-        } else {
-            state_.setComplete = false;
-            setEnabled(ids::kWriteFiles, state_.entropyEnough && state_.anyFormat);
-        }
-        if (pool_.count() == 0)
-            setEnabled(ids::kClearEntropy, false);
-        if (deals_.target() == deals_.count() || !state_.entropyEnough)
-            setEnabled(ids::kMakeDeals, false);
-    }
-    if (deals_.count() != deals_.savedCount && captureRunSettings()) {
-        SaveDealsRequest request{context_.date, context_.event, settings_.workingDirectory};
-        saveDeals(true, deals_, request, outputBase_, dialogs_, notifier_);
-        context_.outputBase = outputBase_;
-    }
+// Save Deals and Write files deal what is missing before they save.
+void Controller::dealBeforeSaving() {
+    dealMissingBoards();
+    afterDealing();
+    state_.setComplete = state_.hasDeals && deals_.count() == state_.boardCount;
+    if (pool_.count() == 0)
+        setEnabled(ids::kClearEntropy, false);
+    if (deals_.target() == deals_.count() || !state_.entropyEnough)
+        setEnabled(ids::kMakeDeals, false);
+}
+
+bool Controller::saveCurrentSet() {
+    const SaveDealsRequest request{context_.date, context_.event, settings_.workingDirectory};
+    saveDeals(true, deals_, request, outputBase_, dialogs_, notifier_);
+    context_.outputBase = outputBase_;
+    return deals_.count() == deals_.savedCount;
+}
+
+void Controller::afterSaving() {
     if (state_.setComplete && deals_.count() != deals_.savedCount) {
-        state_.dealsUnsaved = true;
+        state_.dealsUnsaved = true; // the save was cancelled or failed
     } else {
         state_.dealsUnsaved = false;
         if (!state_.entropyEnough)
@@ -580,37 +575,30 @@ void Controller::saveDealsCommand() {
     }
 }
 
-void Controller::writeFilesCommand() {
+void Controller::saveDealsCommand() {
     if (state_.boardCount == 0)
         return;
     deals_.setTarget(state_.boardCount);
     if (deals_.target() - deals_.count() > 0) {
-        dealMissingBoards();
-        afterDealing();
-        state_.setComplete = state_.hasDeals && deals_.count() == state_.boardCount;
-        if (deals_.target() == deals_.count() || !state_.entropyEnough)
-            setEnabled(ids::kMakeDeals, false);
-        if (pool_.count() == 0)
-            setEnabled(ids::kClearEntropy, false);
+        dealBeforeSaving();
+        setEnabled(ids::kWriteFiles,
+                   (state_.setComplete || state_.entropyEnough) && state_.anyFormat);
     }
-    if (captureRunSettings()) {
-        bool saved = true;
-        if (deals_.count() != deals_.savedCount) {
-            SaveDealsRequest request{context_.date, context_.event, settings_.workingDirectory};
-            saved = saveDeals(true, deals_, request, outputBase_, dialogs_, notifier_) &&
-                    deals_.count() == deals_.savedCount;
-            context_.outputBase = outputBase_;
-        }
-        if (saved)
-            applyOpenButtons(writeFiles(context_, formats(), paths_, notifier_));
-    }
-    if (state_.setComplete && deals_.count() != deals_.savedCount) {
-        state_.dealsUnsaved = true;
-    } else {
-        state_.dealsUnsaved = false;
-        if (!state_.entropyEnough)
-            setEnabled(ids::kSaveDeals, false);
-    }
+    if (deals_.count() != deals_.savedCount && captureRunSettings())
+        saveCurrentSet();
+    afterSaving();
+}
+
+void Controller::writeFilesCommand() {
+    if (state_.boardCount == 0)
+        return;
+    deals_.setTarget(state_.boardCount);
+    if (deals_.target() - deals_.count() > 0)
+        dealBeforeSaving();
+    // Every set that is written is first in a deal store file, which names the outputs.
+    if (captureRunSettings() && (deals_.count() == deals_.savedCount || saveCurrentSet()))
+        applyOpenButtons(writeFiles(context_, formats(), paths_, notifier_));
+    afterSaving();
 }
 
 void Controller::clearDeals() {

@@ -84,6 +84,10 @@ class Controller : public QObject {
     // Deals the missing boards and raises the boards box's lower bound to what is held.
     void dealMissingBoards();
     void afterDealing();
+    void dealBeforeSaving();
+    // Saves the set, asking for a name unless it was saved before; true when it is now saved.
+    bool saveCurrentSet();
+    void afterSaving();
     void applyOpenButtons(const OpenButtons& buttons);
     bool sourceIsReady(int source) const;
     OutputFormats formats() const;
