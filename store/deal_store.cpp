@@ -3,18 +3,14 @@
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
 #include "file_dialogs.h"
+#include "safe_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <locale>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -33,40 +29,6 @@ std::string dealStoreText(const DealSet& deals) {
     return text;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Writes text to a new file at path, read-only, flushed to disk; removes it again on failure.
-bool writeReadOnlyFile(const std::string& path, const std::string& text) {
-    // A temporary file left by an interrupted save is replaced; a folder there makes this fail.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    struct stat st {};
-    if (ok && ::fstat(fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07555); // drop every write permission
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(path.c_str());
-    return ok;
-}
-
 std::string withoutExtension(const std::string& path) {
     const auto dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot);
@@ -74,16 +36,9 @@ std::string withoutExtension(const std::string& path) {
 
 } // namespace
 
-std::string dealStoreTempPath(const std::string& path) {
-    return path + ".tmp";
-}
-
 bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
                    Notifier& notifier) {
-    const std::string temp = dealStoreTempPath(path);
-    if (!writeReadOnlyFile(temp, dealStoreText(deals)) ||
-        ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!replaceFile(path, dealStoreText(deals), FileAccess::ReadOnly)) {
         notifier.message("Failed to create Kestrova file", kFileError);
         return false;
     }

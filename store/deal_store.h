@@ -11,15 +11,12 @@ class FileDialogs;
 class Notifier;
 
 // Writes the deal store file: the target N, N board lines, then the provenance log. The file is
-// written beside the path under dealStoreTempPath(path) and renamed into place, so a failed save
+// written beside the path and renamed into place, so a failed save
 // leaves an earlier file whole. On success sets outputBase (the path less everything from its
 // last ".") and savedCount, and marks the file read-only. On failure shows "Failed to create
 // Kestrova file" and returns false with both unchanged.
 bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
                    Notifier& notifier);
-
-// Where saveDealStore writes before renaming into place.
-std::string dealStoreTempPath(const std::string& path);
 
 // "2024-03-09 Club night", or "2024-03-09" without an event.
 std::string defaultDealStoreName(const RunDate& date, const std::string& eventUtf8);

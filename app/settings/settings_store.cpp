@@ -1,5 +1,6 @@
 #include "app/settings/settings.h"
 #include "engine/notifier.h"
+#include "store/safe_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -190,47 +190,16 @@ Json& openRootKey(Json& doc) {
     return *key;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const auto n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// A temporary file beside the store, renamed over it, so a crash leaves the old or the new
-// store, never half of one.
+// A crash while saving leaves the old or the new store, never half of one.
 bool writeStore(const fs::path& file, const Json& doc) {
     std::error_code ec;
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    fs::create_directories(folder, ec);
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path(), ec);
     if (ec)
         return false;
-
     const std::string content =
         doc.dump(4, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) + "\n";
-    std::string temp = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return replaceFile(file.string(), content, FileAccess::Private);
 }
 
 std::string timestamp() {

@@ -1,4 +1,5 @@
 #include "store/deal_store.h"
+#include "store/safe_file.h"
 
 #include "engine/deal_set.h"
 #include "store/file_dialogs.h"
@@ -84,7 +85,7 @@ TEST(SaveDealStore, WritesTargetBoardLinesThenTheLog) {
     EXPECT_EQ(outputBase, dir.file("2024-03-09 Club"));
     EXPECT_EQ(deals.savedCount, 3);
     EXPECT_TRUE(isReadOnly(path));
-    EXPECT_FALSE(fs::exists(dealStoreTempPath(path)));
+    EXPECT_FALSE(fs::exists(replacementTempPath(path)));
     EXPECT_TRUE(notifier.messages.empty());
 }
 
@@ -128,7 +129,7 @@ TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
 
         switch (fault) {
         case Fault::TempPlaceIsFolder:
-            fs::create_directories(fs::path(dealStoreTempPath(path)) / "inside");
+            fs::create_directories(fs::path(replacementTempPath(path)) / "inside");
             break;
         case Fault::FolderMissing:
             path = dir.file("missing/Club.ksv");
