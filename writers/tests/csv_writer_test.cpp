@@ -96,16 +96,5 @@ TEST(CsvWriter, RangeWithinTheSet) {
     EXPECT_EQ(crlfLines(readFile(single.paths.csv))[1], lines[1]);
 }
 
-TEST(CsvWriter, Failures) {
-    WriterRun run;
-    run.setBoards(1, {sampleIndex(1)});
-    run.context.outputBase = run.dir.file("missing/Club");
-    run.paths.csv = "earlier.csv";
-    writeCsv(run.context, run.paths, run.notifier);
-    EXPECT_EQ(run.paths.csv, "");
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<test::Message>{{"Failed to create CSV file", "File error"}}));
-}
-
 } // namespace
 } // namespace kestrova

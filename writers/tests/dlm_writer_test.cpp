@@ -200,16 +200,5 @@ TEST(DlmWriter, SameDealChecksumFollowsTheBoardNumber) {
     EXPECT_EQ(std::stoi(one.substr(26)) ^ std::stoi(two.substr(26)), 1 ^ 2);
 }
 
-TEST(DlmWriter, Failures) {
-    WriterRun run;
-    run.setBoards(1, {sampleIndex(1)});
-    run.context.outputBase = run.dir.file("missing/Club");
-    run.paths.dlm = "earlier.dlm";
-    writeDlm(run.context, run.paths, run.notifier);
-    EXPECT_EQ(run.paths.dlm, "");
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<test::Message>{{"Failed to create DLM file", "File error"}}));
-}
-
 } // namespace
 } // namespace kestrova

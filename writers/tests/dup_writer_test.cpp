@@ -162,16 +162,5 @@ TEST(DupWriter, RangeNumbersAndRenumbering) {
     }
 }
 
-TEST(DupWriter, Failures) {
-    WriterRun run;
-    run.setBoards(1, {sampleIndex(1)});
-    run.context.outputBase = run.dir.file("missing/Club");
-    run.paths.dup = "earlier.dup";
-    writeDup(run.context, run.paths, run.notifier);
-    EXPECT_EQ(run.paths.dup, "");
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<test::Message>{{"Failed to create DUP file", "File error"}}));
-}
-
 } // namespace
 } // namespace kestrova

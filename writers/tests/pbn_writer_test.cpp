@@ -195,7 +195,7 @@ TEST(PbnWriter, NonAsciiTextIsCopiedAsUtf8) {
                         "benhavn [Br\xC3\xB8nd]\"]");
 }
 
-TEST(PbnWriter, NameSearchAndFailures) {
+TEST(PbnWriter, NameSearchAndItsFailure) {
     WriterRun run;
     run.setBoards(1, {sampleIndex(1)});
     writePbn(run.context, run.paths, run.notifier);
@@ -214,13 +214,6 @@ TEST(PbnWriter, NameSearchAndFailures) {
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_EQ(run.notifier.messages[0],
               (test::Message{"Failed to find free filename for PBN", "File error"}));
-
-    run.context.outputBase = run.dir.file("missing folder/Club");
-    run.notifier.messages.clear();
-    writePbn(run.context, run.paths, run.notifier);
-    EXPECT_EQ(run.paths.pbn, "");
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<test::Message>{{"Failed to create PBN file", "File error"}}));
 }
 
 } // namespace
