@@ -220,8 +220,7 @@ bool Controller::startUp() {
     c_.firstBoard->setRange(1, 1001);
     c_.firstBoard->setValue(1);
 
-    c_.range->initialise(std::max(state_.boardCount, 1));
-    c_.rangeLabel->setText(c_.range->labelText());
+    c_.range->initialise(std::max(state_.boardCount, 1)); // the window mirrors its label
 
     pool_.setObserver(entropyMirror_.get());
     deals_.setObserver(dealsMirror_.get());
@@ -343,7 +342,6 @@ void Controller::boardCountChanged() {
         state_.entropyEnough = pool_.count() >= kBytesPerBoard * (*n - deals_.count());
         c_.range->boardCountChanged(*n);
         state_.boardCount = *n;
-        c_.rangeLabel->setText(c_.range->labelText());
     } else {
         state_.boardCount = 0;
         state_.entropyEnough = false;
@@ -379,10 +377,8 @@ void Controller::boardCountChanged() {
 void Controller::firstBoardChanged() {
     if (state_.initialising)
         return;
-    if (auto f = c_.firstBoard->value()) {
+    if (auto f = c_.firstBoard->value())
         c_.range->firstBoardChanged(*f);
-        c_.rangeLabel->setText(c_.range->labelText());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,8 +580,10 @@ void Controller::saveDealsCommand() {
         setEnabled(ids::kWriteFiles,
                    (state_.setComplete || state_.entropyEnough) && state_.anyFormat);
     }
-    if (deals_.count() != deals_.savedCount && captureRunSettings())
+    if (deals_.count() != deals_.savedCount) {
+        captureRunSettings();
         saveCurrentSet();
+    }
     afterSaving();
 }
 
@@ -596,7 +594,8 @@ void Controller::writeFilesCommand() {
     if (deals_.target() - deals_.count() > 0)
         dealBeforeSaving();
     // Every set that is written is first in a deal store file, which names the outputs.
-    if (captureRunSettings() && (deals_.count() == deals_.savedCount || saveCurrentSet()))
+    captureRunSettings();
+    if (deals_.count() == deals_.savedCount || saveCurrentSet())
         applyOpenButtons(writeFiles(context_, formats(), paths_, notifier_));
     afterSaving();
 }
@@ -606,11 +605,9 @@ void Controller::clearDeals() {
     setEnabled(ids::kViewDeals, false);
     c_.boards->setRange(1, kMaxBoards);
     state_.boardCount = c_.boards->value().value_or(0);
-    if (state_.boardCount > 0 && state_.boardCount != c_.range->boardCount()) {
-        // The box may hold a count the range never saw while it was below the dealt boards.
+    // The box may hold a count the range never saw while it was below the dealt boards.
+    if (state_.boardCount > 0 && state_.boardCount != c_.range->boardCount())
         c_.range->boardCountChanged(state_.boardCount);
-        c_.rangeLabel->setText(c_.range->labelText());
-    }
     state_.entropyEnough =
         state_.boardCount > 0 && pool_.count() >= kBytesPerBoard * state_.boardCount;
     if (state_.sourceReady && !state_.entropyEnough)
@@ -630,7 +627,7 @@ void Controller::viewDeals() {
     captureRunSettings();
 }
 
-bool Controller::captureRunSettings() {
+void Controller::captureRunSettings() {
     int first = context_.firstBoard;
     if (auto f = c_.firstBoard->value())
         first = *f;
@@ -638,10 +635,8 @@ bool Controller::captureRunSettings() {
         first = 1001;
     // The range must follow the first board the writers are given, or slots would be read
     // outside the set.
-    if (first != c_.range->firstBoard()) {
+    if (first != c_.range->firstBoard())
         c_.range->firstBoardChanged(first);
-        c_.rangeLabel->setText(c_.range->labelText());
-    }
     context_.firstBoard = first;
     context_.fromBoard = c_.range->fromBoard();
     context_.toBoard = c_.range->toBoard();
@@ -663,7 +658,6 @@ bool Controller::captureRunSettings() {
     context_.programFolder = programFolder_;
     context_.handRecord = applied_.handRecord;
     context_.wkhtmltoxDLL = settings_.wkhtmltoxDll;
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -764,10 +758,8 @@ void Controller::importDeals(bool useAll) {
     if (target > oldTarget) {
         // Setting the box runs the board count change, which also stretches the range.
         c_.boards->setValue(target);
-        if (c_.range->boardCount() != target) {
+        if (c_.range->boardCount() != target)
             c_.range->boardCountChanged(target);
-            c_.rangeLabel->setText(c_.range->labelText());
-        }
         state_.boardCount = target;
     }
     const int count = deals_.count();

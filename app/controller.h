@@ -80,7 +80,7 @@ class Controller : public QObject {
     void importDeals(bool useAll);
 
     // Shared steps.
-    bool captureRunSettings();
+    void captureRunSettings();
     // Deals the missing boards and raises the boards box's lower bound to what is held.
     void dealMissingBoards();
     void afterDealing();

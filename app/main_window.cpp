@@ -118,6 +118,13 @@ void MainWindow::buildControls() {
         w.insert(id, b);
         return b;
     };
+    auto lineEdit = [&](int id, QRect r) {
+        auto* e = new QLineEdit(central);
+        e->setMaxLength(255);
+        e->setGeometry(r);
+        w.insert(id, e);
+        return e;
+    };
     auto picture = [&](int id, QRect r) {
         auto* p = new QLabel(central);
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -141,10 +148,7 @@ void MainWindow::buildControls() {
     controls_.boards->setGeometry(du(84, 16, 41, 12));
     w.insert(ids::kNumberOfBoards, controls_.boards);
     label(QStringLiteral("Site"), du(140, 18, 18, 8));
-    controls_.site = new QLineEdit(central);
-    controls_.site->setMaxLength(255);
-    controls_.site->setGeometry(du(160, 16, 118, 12));
-    w.insert(ids::kSite, controls_.site);
+    controls_.site = lineEdit(ids::kSite, du(160, 16, 118, 12));
     label(QStringLiteral("Date"), du(298, 18, 18, 8));
     controls_.date = new QDateEdit(central);
     // The long date without the weekday, which the box is too narrow to show.
@@ -153,10 +157,7 @@ void MainWindow::buildControls() {
     controls_.date->setGeometry(du(318, 16, 80, 12));
     w.insert(ids::kDate, controls_.date);
     label(QStringLiteral("Event"), du(418, 18, 18, 8));
-    controls_.event = new QLineEdit(central);
-    controls_.event->setMaxLength(255);
-    controls_.event->setGeometry(du(438, 16, 118, 12));
-    w.insert(ids::kEvent, controls_.event);
+    controls_.event = lineEdit(ids::kEvent, du(438, 16, 118, 12));
 
     picture(ids::kCameraPicture, du(20, 46, 50, 50));
     picture(ids::kMicrophonePicture, du(80, 46, 50, 50));
