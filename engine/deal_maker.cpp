@@ -4,7 +4,6 @@
 #include "entropy_pool.h"
 #include "notifier.h"
 
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -56,18 +55,12 @@ std::optional<uint64_t> SystemSeedReadings::freeMemory() {
 
 void dealFromWords(DealSet& deals, int n, const uint8_t* bytes, uint64_t seededState) {
     std::vector<uint32_t> words(3 * static_cast<size_t>(n));
-    for (size_t j = 0; j < words.size(); ++j) {
-        const uint8_t* b = bytes + 4 * j;
-        words[j] = b[0] | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    }
+    for (size_t j = 0; j < words.size(); ++j)
+        words[j] = poolWord(bytes + 4 * j);
 
     std::string record = std::to_string(n) + "\n";
-    char line[40];
-    for (int k = 0; k < n; ++k) {
-        std::snprintf(line, sizeof line, "%10u%11u%11u\n", words[3 * k], words[3 * k + 1],
-                      words[3 * k + 2]);
-        record += line;
-    }
+    for (int k = 0; k < n; ++k)
+        record += poolWordsLine(bytes + kBytesPerBoard * k);
     record += std::to_string(seededState) + "\n";
     deals.appendLog(record);
 

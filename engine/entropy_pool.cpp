@@ -5,6 +5,7 @@
 #include "text_observer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kestrova {
 namespace {
@@ -76,6 +77,17 @@ void EntropyPool::setLabel(std::string text) {
     labelText_ = std::move(text);
     if (observer_)
         observer_->labelChanged(labelText_);
+}
+
+uint32_t poolWord(const uint8_t* b) {
+    return b[0] | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+std::string poolWordsLine(const uint8_t* group) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%10u%11u%11u\n", poolWord(group), poolWord(group + 4),
+                  poolWord(group + 8));
+    return line;
 }
 
 bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,

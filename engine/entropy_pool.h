@@ -65,6 +65,13 @@ class EntropyPool {
     std::string labelText_ = "None generated";
 };
 
+// Four pool bytes read as one little-endian 32-bit word, as the dealing and the entropy file
+// both read them.
+uint32_t poolWord(const uint8_t* bytes);
+// One board's 12 bytes as a line of three words right-aligned in 10, 11 and 11 characters, the
+// form of the dealing record and of the entropy file.
+std::string poolWordsLine(const uint8_t* group);
+
 // The common frame of Get Entropy: sets the deal set's target from the boards setting, sizes the
 // pool for the missing boards, runs the source's step and tells whether the pool now has enough.
 bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,

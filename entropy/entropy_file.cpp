@@ -2,7 +2,6 @@
 
 #include "engine/notifier.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -71,10 +70,6 @@ std::vector<uint8_t> readBlocks(std::string_view text) {
     }
 }
 
-uint32_t wordAt(const uint8_t* b) {
-    return b[0] | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
 // The text after the last "/" and before the last "." that follows it.
 std::string fileStem(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -98,13 +93,8 @@ bool saveEntropyFile(const std::string& path, const EntropyPool& pool, Notifier&
     if (groups == 0)
         return true;
     std::string block = std::to_string(groups) + "\n";
-    char line[40];
-    const uint8_t* bytes = pool.bytes();
-    for (int k = 0; k < groups; ++k) {
-        const uint8_t* g = bytes + k * kBytesPerBoard;
-        std::snprintf(line, sizeof line, "%10u%11u%11u\n", wordAt(g), wordAt(g + 4), wordAt(g + 8));
-        block += line;
-    }
+    for (int k = 0; k < groups; ++k)
+        block += poolWordsLine(pool.bytes() + k * kBytesPerBoard);
     out << block;
     out.close();
     return !out.fail();
@@ -135,13 +125,7 @@ int EntropyFile::nextByte() {
 }
 
 void EntropyFile::getEntropyStep(EntropyPool& pool) {
-    if (pool.count() < pool.wantedBytes()) {
-        while (remaining_ > 0) {
-            pool.addByte(nextByte());
-            if (pool.count() >= pool.wantedBytes())
-                break;
-        }
-    }
+    fillFromStream(pool, *this);
     setStatus(status_.substr(0, statusPosition_) + std::to_string(remaining_ / kBytesPerBoard));
 }
 
