@@ -3,10 +3,9 @@
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
 #include "file_dialogs.h"
+#include "import_file.h"
 #include "safe_file.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,29 +84,20 @@ bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
 }
 
 void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!fs::is_directory(path, ec))
-        in.open(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
+    auto in = openImportFile(path);
+    if (!in) {
         notifier.message("Failed to open Kestrova file", kFileError);
         return;
     }
     // Numbers are separated by any white space, so CR before LF needs no special care.
-    in.imbue(std::locale::classic());
+    in->imbue(std::locale::classic());
 
     int n = 0;
-    in >> n; // an unreadable count reads as 0, an overflowing one as the nearest limit
-    const int64_t total = int64_t{deals.count()} + n;
-    if (deals.target() < total) {
-        if (useAll)
-            deals.setTarget(static_cast<int>(std::min<int64_t>(total, kMaxBoards)));
-        if (deals.target() < total)
-            n = deals.target() - deals.count();
-    }
+    *in >> n; // an unreadable count reads as 0, an overflowing one as the nearest limit
+    n = static_cast<int>(makeRoomForImport(deals, n, useAll));
     for (int i = 0; i < n; ++i) {
         DealIndex index;
-        if (!(in >> index.east >> index.south >> index.west) || !isValidIndex(index))
+        if (!(*in >> index.east >> index.south >> index.west) || !isValidIndex(index))
             break;
         deals.addDeal(index);
     }

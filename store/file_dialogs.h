@@ -28,7 +28,7 @@ struct FileDialogResult {
 // Open and save dialogs: the window shows the toolkit's dialogs, tests answer them.
 // Nothing means the user cancelled.
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     virtual std::optional<FileDialogResult> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) = 0;

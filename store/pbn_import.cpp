@@ -3,11 +3,11 @@
 #include "engine/deal.h"
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
+#include "store/import_file.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 
 namespace kestrova {
@@ -149,31 +149,19 @@ bool parseDealText(std::string_view text, DealSet& deals) {
 }
 
 void importPbn(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec))
-        in.open(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
+    auto file = openImportFile(path);
+    if (!file) {
         notifier.message("Failed to open PBN file", "File error");
         return;
     }
+    std::ifstream& in = *file;
     const int before = deals.count();
 
     std::string line;
     int64_t lines = 0;
     while (readLine(in, line))
         lines += isDealLine(line) ? 1 : 0;
-
-    int64_t toTake = lines;
-    if (lines > 0) {
-        const int64_t total = deals.count() + lines;
-        if (deals.target() < total) {
-            if (useAll)
-                deals.setTarget(static_cast<int>(std::min<int64_t>(total, kMaxBoards)));
-            if (deals.target() < total)
-                toTake = deals.target() - deals.count();
-        }
-    }
+    int64_t toTake = makeRoomForImport(deals, lines, useAll);
 
     in.clear();
     in.seekg(0);

@@ -1,0 +1,31 @@
+#include "store/import_file.h"
+
+#include "engine/deal_set.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kestrova {
+
+std::optional<std::ifstream> openImportFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in.is_open())
+        return std::nullopt;
+    return in;
+}
+
+int64_t makeRoomForImport(DealSet& deals, int64_t boardsInFile, bool useAll) {
+    const int64_t total = deals.count() + boardsInFile;
+    if (deals.target() < total) {
+        if (useAll)
+            deals.setTarget(static_cast<int>(std::min<int64_t>(total, kMaxBoards)));
+        if (deals.target() < total)
+            return deals.target() - deals.count();
+    }
+    return boardsInFile;
+}
+
+} // namespace kestrova
