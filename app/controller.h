@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/environment.h"
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "engine/deal_set.h"
 #include "engine/entropy_pool.h"
 #include "entropy/entropy_file.h"

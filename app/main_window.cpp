@@ -73,7 +73,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     // Dialog units: a quarter of the average character width, an eighth of the line height.
     const QFontMetricsF metrics(font());
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    unitX_ = metrics.horizontalAdvance(letters) / letters.size() / 4.0;
+    unitX_ = metrics.horizontalAdvance(letters) / static_cast<qreal>(letters.size()) / 4.0;
     unitY_ = metrics.height() / 8.0;
 
     buildControls();

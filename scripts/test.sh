@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash scripts/build.sh
+bash scripts/build.sh -DKESTROVA_WERROR=ON
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -4,7 +4,7 @@
 #include "engine/notifier.h"
 #include "file_dialogs.h"
 #include "import_file.h"
-#include "safe_file.h"
+#include "engine/safe_file.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/write_context.h"
+#include "engine/run_date.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run_date.h"
 #include "writers/hand_record_options.h"
 
 #include <cstdint>
@@ -9,13 +10,6 @@ namespace kestrova {
 
 class DealSet;
 class Notifier;
-
-struct RunDate {
-    uint16_t year = 2000;
-    uint16_t month = 1;
-    uint16_t day = 1;
-    uint16_t dayOfWeek = 0; // 0 Sunday .. 6 Saturday
-};
 
 // What one write reads; filled from the main window just before the writers run.
 struct WriteContext {

@@ -671,7 +671,7 @@ void MainWindowTest::screenshots() {
     h.start();
     h.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
-    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + "/main-window-start.png"));
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-start.png")));
     h.controls().site->setText(QStringLiteral("Riverside BC"));
     h.controls().event->setText(QStringLiteral("Monday pairs"));
     dealFromFile(h, 40);
@@ -681,7 +681,7 @@ void MainWindowTest::screenshots() {
     h.click(ids::kWriteFiles);
     h.typeBoards(QStringLiteral("40"));
     h.click(ids::kGetEntropy);
-    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + "/main-window-after-run.png"));
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-after-run.png")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeGroupCase{"FullPool", [](EntropyPool& p) { fill(p, 4, run(48, 7)); }, "4", run(48, 7)},
         WholeGroupCase{
             "LessThanOneGroup", [](EntropyPool& p) { fill(p, 1, run(5, 1)); }, nullptr, {}}),
-    [](const testing::TestParamInfo<WholeGroupCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WholeGroupCase>& c) { return c.param.name; });
 
 TEST(SaveEntropyFile, UncreatableFileIsReportedAndNothingIsWritten) {
     TempDir dir;
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NegativeWord", "1\n1 -2 3\n", {1}},
         ReadCase{"WordBeyond32Bits", "1\n1 4294967296 3\n", {1}},
         ReadCase{"SignedPlusWord", "1\n+1 2 3\n", {1, 2, 3}}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& c) { return c.param.name; });
 
 TEST(LoadEntropyFile, WordsBecomeTheirBytesLowByteFirst) {
     TempDir dir;

@@ -1,5 +1,5 @@
 #include "store/deal_store.h"
-#include "store/safe_file.h"
+#include "engine/safe_file.h"
 
 #include "engine/deal_set.h"
 #include "store/file_dialogs.h"

@@ -1,6 +1,6 @@
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "engine/notifier.h"
-#include "store/safe_file.h"
+#include "engine/safe_file.h"
 
 #include <nlohmann/json.hpp>
 

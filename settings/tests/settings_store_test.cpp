@@ -1,4 +1,4 @@
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "store/safe_file.h"
+#include "engine/safe_file.h"
 
 #include <cerrno>
 #include <filesystem>

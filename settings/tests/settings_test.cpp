@@ -1,4 +1,4 @@
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
