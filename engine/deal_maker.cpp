@@ -64,8 +64,8 @@ void dealFromWords(DealSet& deals, int n, const uint8_t* bytes, uint64_t seededS
     record += std::to_string(seededState) + "\n";
     deals.appendLog(record);
 
-    deals.generatorState = seededState;
-    Generator g(deals.generatorState);
+    uint64_t state = seededState;
+    Generator g(state);
 
     std::vector<uint64_t> east(n), south(n), west(n);
     int live = 3 * n;
@@ -96,6 +96,7 @@ void dealFromWords(DealSet& deals, int n, const uint8_t* bytes, uint64_t seededS
         --c;
         deals.addDeal({e, s, w});
     }
+    deals.setGeneratorState(state);
 }
 
 int makeDeals(DealSet& deals, EntropyPool& pool, uint64_t startCounter, SeedReadings& readings,

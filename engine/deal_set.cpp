@@ -18,18 +18,20 @@ std::string DealSet::numberText(const DealIndex& index) {
 }
 
 void DealSet::addDeal(const DealIndex& index) {
-    ddValid = false;
+    ddValid_ = false;
     if (count_ >= target_)
         return;
     if (count_ >= capacity_) {
-        deals_.resize(target_);
+        deals_.resize(static_cast<size_t>(target_));
         capacity_ = target_;
     }
-    east_[count_] = index.east;
-    south_[count_] = index.south;
-    west_[count_] = index.west;
+    const auto slot = static_cast<size_t>(count_);
+    east_[slot] = index.east;
+    south_[slot] = index.south;
+    west_[slot] = index.west;
+    solved_[slot] = false;
     ++count_;
-    deals_[count_ - 1] = decodeDeal(index);
+    deals_[slot] = decodeDeal(index);
 
     std::string text = numberText(index) + (count_ % 4 == 0 ? "\r\n" : "  ");
     boxText_ += text;
@@ -52,10 +54,23 @@ void DealSet::setTarget(int n) {
     boxText_.clear();
     if (observer_)
         observer_->boxCleared();
-    ddValid = false;
-    savedCount = 0;
+    ddValid_ = false;
+    solved_.fill(false);
+    savedCount_ = 0;
     log_.clear();
     setLabel("None dealt");
+}
+
+void DealSet::setTrickTable(int k, const DdTable& table) {
+    assert(k >= 0 && k < count_);
+    tables_[static_cast<size_t>(k)] = table;
+    solved_[static_cast<size_t>(k)] = true;
+}
+
+void DealSet::markAnalysed() {
+    ddValid_ = true;
+    for (int k = 0; k < count_; ++k)
+        ddValid_ = ddValid_ && solved_[static_cast<size_t>(k)];
 }
 
 void DealSet::appendImportRecord(int boards, const std::string& pathUtf8) {

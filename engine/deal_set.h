@@ -3,6 +3,7 @@
 #include "deal.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,8 +25,15 @@ class DealSet {
     int capacity() const { return capacity_; }
 
     // Slot k, 0 <= k < count.
-    const Deal& deal(int k) const { return deals_[k]; }
-    DealIndex index(int k) const { return {east_[k], south_[k], west_[k]}; }
+    const Deal& deal(int k) const {
+        assert(k >= 0 && k < count_);
+        return deals_[static_cast<size_t>(k)];
+    }
+    DealIndex index(int k) const {
+        assert(k >= 0 && k < count_);
+        const auto i = static_cast<size_t>(k);
+        return {east_[i], south_[i], west_[i]};
+    }
 
     // Appends one board if there is room; always clears ddValid.
     void addDeal(const DealIndex& index);
@@ -34,10 +42,27 @@ class DealSet {
     void setTarget(int n);
     void clear() { setTarget(0); }
 
-    bool ddValid = false;
-    std::vector<DdTable> ddTables; // one per board slot once analysed
-    int savedCount = 0;
-    uint64_t generatorState = 0;
+    // Trick tables by slot. A board keeps its table once analysed; ddValid says that every board
+    // of the set has one and nothing was added since the last analysis.
+    bool ddValid() const { return ddValid_; }
+    bool hasTrickTable(int k) const {
+        return k >= 0 && k < count_ && solved_[static_cast<size_t>(k)];
+    }
+    const DdTable& trickTable(int k) const {
+        assert(hasTrickTable(k));
+        return tables_[static_cast<size_t>(k)];
+    }
+    void setTrickTable(int k, const DdTable& table);
+    // After an analysis: ddValid holds when every board has its table.
+    void markAnalysed();
+
+    // How many boards the deal store file holds; 0 until the set is saved.
+    int savedCount() const { return savedCount_; }
+    void markSaved() { savedCount_ = target_; }
+
+    // The deal maker's generator after the last dealing.
+    uint64_t generatorState() const { return generatorState_; }
+    void setGeneratorState(uint64_t state) { generatorState_ = state; }
 
     // Dealing and import records, each line ended by "\n".
     const std::string& log() const { return log_; }
@@ -64,6 +89,11 @@ class DealSet {
     std::array<uint64_t, kMaxBoards> south_{};
     std::array<uint64_t, kMaxBoards> west_{};
     std::vector<Deal> deals_;
+    std::array<DdTable, kMaxBoards> tables_{};
+    std::array<bool, kMaxBoards> solved_{};
+    bool ddValid_ = false;
+    int savedCount_ = 0;
+    uint64_t generatorState_ = 0;
     std::string log_;
     std::string boxText_;
     std::string labelText_ = "None dealt";

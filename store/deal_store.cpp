@@ -2,9 +2,9 @@
 
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
+#include "engine/safe_file.h"
 #include "file_dialogs.h"
 #include "import_file.h"
-#include "engine/safe_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,9 +28,12 @@ std::string dealStoreText(const DealSet& deals) {
     return text;
 }
 
+// Cuts the file name's extension; a dot in a folder's name is left alone.
 std::string withoutExtension(const std::string& path) {
+    const auto slash = path.rfind('/');
     const auto dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot);
+    const bool inName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return inName ? path.substr(0, dot) : path;
 }
 
 } // namespace
@@ -42,7 +45,7 @@ bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputB
         return false;
     }
     outputBase = withoutExtension(path);
-    deals.savedCount = deals.target();
+    deals.markSaved();
     return true;
 }
 
@@ -56,7 +59,7 @@ std::string defaultDealStoreName(const RunDate& date, const std::string& eventUt
 bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
                std::string& outputBase, FileDialogs& dialogs, Notifier& notifier) {
     const std::string name = defaultDealStoreName(request.date, request.event);
-    if (deals.savedCount != 0) {
+    if (deals.savedCount() != 0) {
         const std::string path = outputBase + ".ksv";
         std::error_code ec;
         fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);

@@ -12,8 +12,8 @@ class Notifier;
 
 // Writes the deal store file: the target N, N board lines, then the provenance log. The file is
 // written beside the path and renamed into place, so a failed save
-// leaves an earlier file whole. On success sets outputBase (the path less everything from its
-// last ".") and savedCount, and marks the file read-only. On failure shows "Failed to create
+// leaves an earlier file whole. On success sets outputBase (the path less the file name's
+// extension) and savedCount, and marks the file read-only. On failure shows "Failed to create
 // Kestrova file" and returns false with both unchanged.
 bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
                    Notifier& notifier);

@@ -2,6 +2,7 @@
 
 #include "engine/notifier.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@ class RecordingNotifier : public Notifier {
   public:
     void message(const std::string& text, const std::string& caption) override {
         messages.push_back({text, caption});
+        if (onMessage)
+            onMessage();
     }
     std::vector<Message> messages;
+    // Runs as each message arrives, to see the program's state while the box would be up.
+    std::function<void()> onMessage;
 };
 
 } // namespace kestrova::test

@@ -74,7 +74,7 @@ void writePbn(const WriteContext& context, OutputPaths& paths, Notifier& notifie
     if (!out)
         return;
     const DealSet& set = *context.dealSet;
-    const bool withTables = context.solveDoubleDummy && set.ddValid;
+    const bool withTables = context.solveDoubleDummy && set.ddValid();
     const std::string date = dateText(context.date);
 
     *out << "% Created by " << context.title << kCrLf;
@@ -88,8 +88,8 @@ void writePbn(const WriteContext& context, OutputPaths& paths, Notifier& notifie
         writeTag(*out, "Dealer", HandLetters[dealer]);
         writeTag(*out, "Vulnerable", VulnerabilityCodes[vulnerabilityOf(board)]);
         writeTag(*out, "Deal", dealValue(set.deal(slot), dealer));
-        if (withTables && slot < static_cast<int>(set.ddTables.size()))
-            writeTrickTable(*out, set.ddTables[slot]);
+        if (withTables && set.hasTrickTable(slot))
+            writeTrickTable(*out, set.trickTable(slot));
         *out << kCrLf;
     }
 }

@@ -6,46 +6,45 @@
 #include "writers/pbn_writer.h"
 
 namespace kestrova {
-namespace {
 
-OpenButton buttonFor(const std::string& path) {
-    return path.empty() ? OpenButton::Disabled : OpenButton::Enabled;
-}
-
-} // namespace
-
-OpenButtons writeFiles(const WriteContext& context, const OutputFormats& formats,
-                       OutputPaths& paths, Notifier& notifier, const HtmlWriter& html) {
-    OpenButtons buttons;
+WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats,
+                       OutputPaths& paths, Notifier& notifier, const HtmlWriter& html,
+                       const FormatWritten& written) {
+    WriteReport report;
+    const auto record = [&](WriteOutcome WriteReport::*format, const std::string& path) {
+        report.*format = path.empty() ? WriteOutcome::Failed : WriteOutcome::Written;
+        if (written)
+            written(format, report.*format);
+    };
     if (!formats.any())
-        return buttons;
+        return report;
     if (formats.pbn) {
         writePbn(context, paths, notifier);
-        buttons.pbn = buttonFor(paths.pbn);
+        record(&WriteReport::pbn, paths.pbn);
     }
     if (formats.csv) {
         writeCsv(context, paths, notifier);
-        buttons.csv = buttonFor(paths.csv);
+        record(&WriteReport::csv, paths.csv);
     }
     if (formats.dlm) {
         writeDlm(context, paths, notifier);
-        buttons.dlm = buttonFor(paths.dlm);
+        record(&WriteReport::dlm, paths.dlm);
     }
     if (formats.dup) {
         writeDup(context, paths, notifier);
-        buttons.dup = buttonFor(paths.dup);
+        record(&WriteReport::dup, paths.dup);
     }
     if (html) {
         if (formats.pdf) {
             html(context, paths, notifier, true);
-            buttons.pdf = buttonFor(paths.pdf);
-            buttons.html = buttonFor(paths.html);
+            record(&WriteReport::pdf, paths.pdf);
+            record(&WriteReport::html, paths.html);
         } else if (formats.html) {
             html(context, paths, notifier, false);
-            buttons.html = buttonFor(paths.html);
+            record(&WriteReport::html, paths.html);
         }
     }
-    return buttons;
+    return report;
 }
 
 } // namespace kestrova

@@ -20,26 +20,32 @@ struct OutputFormats {
     bool any() const { return pbn || dlm || dup || html || pdf || csv; }
 };
 
-// What a write does to each format's "Open" button.
-enum class OpenButton { Unchanged, Enabled, Disabled };
+// How one format fared in a write.
+enum class WriteOutcome { NotRun, Written, Failed };
 
-struct OpenButtons {
-    OpenButton pbn = OpenButton::Unchanged;
-    OpenButton dlm = OpenButton::Unchanged;
-    OpenButton dup = OpenButton::Unchanged;
-    OpenButton html = OpenButton::Unchanged;
-    OpenButton pdf = OpenButton::Unchanged;
-    OpenButton csv = OpenButton::Unchanged;
+// The outcome of every format of one write; the written paths are in OutputPaths.
+struct WriteReport {
+    WriteOutcome pbn = WriteOutcome::NotRun;
+    WriteOutcome dlm = WriteOutcome::NotRun;
+    WriteOutcome dup = WriteOutcome::NotRun;
+    WriteOutcome html = WriteOutcome::NotRun;
+    WriteOutcome pdf = WriteOutcome::NotRun;
+    WriteOutcome csv = WriteOutcome::NotRun;
 };
+
+// Told right after each writer has run, before the next one starts, so that whoever shows the
+// outcome is right while a later writer's message is on screen.
+using FormatWritten = std::function<void(WriteOutcome WriteReport::*format, WriteOutcome)>;
 
 // Writes the HTML hand records, and the PDF from them when makePdf.
 using HtmlWriter = std::function<void(const WriteContext&, OutputPaths&, Notifier&, bool makePdf)>;
 
 // Runs the selected writers in the order PBN, CSV, DLM, DUP, then HTML (with PDF when pdf is
-// set, which implies HTML). One writer's failure never stops the others. Each written format's
-// button follows its path: enabled when a file was produced, disabled otherwise; formats not
-// written, and HTML/PDF while no HTML writer is given, stay Unchanged.
-OpenButtons writeFiles(const WriteContext& context, const OutputFormats& formats,
-                       OutputPaths& paths, Notifier& notifier, const HtmlWriter& html = {});
+// set, which implies HTML). One writer's failure never stops the others. A format that was run is
+// Written when it produced a file and Failed otherwise; formats not selected, and HTML/PDF while
+// no HTML writer is given, stay NotRun.
+WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats,
+                       OutputPaths& paths, Notifier& notifier, const HtmlWriter& html = {},
+                       const FormatWritten& written = {});
 
 } // namespace kestrova

@@ -58,10 +58,12 @@ TEST_F(DealSetTest, LabelTexts) {
 TEST_F(DealSetTest, AddingToFullSetOnlyClearsDdValid) {
     set.setTarget(1);
     set.addDeal(indexFor(0));
-    set.ddValid = true;
+    set.setTrickTable(0, DdTable{});
+    set.markAnalysed();
+    ASSERT_TRUE(set.ddValid());
     const std::string box = set.boxText();
     set.addDeal(indexFor(1));
-    EXPECT_FALSE(set.ddValid);
+    EXPECT_FALSE(set.ddValid());
     EXPECT_EQ(set.count(), 1);
     EXPECT_EQ(set.boxText(), box);
     EXPECT_EQ(set.labelText(), "1 deals");
@@ -87,15 +89,18 @@ TEST_F(DealSetTest, ClearKeepsTargetAndCapacity) {
     set.setTarget(8);
     for (int k = 0; k < 8; ++k)
         set.addDeal(indexFor(k));
-    set.savedCount = 8;
-    set.ddValid = true;
+    set.markSaved();
+    for (int k = 0; k < 8; ++k)
+        set.setTrickTable(k, DdTable{});
+    set.markAnalysed();
     set.appendLog("1\n/some/file.ksv\n");
     set.clear();
     EXPECT_EQ(set.count(), 0);
     EXPECT_EQ(set.target(), 8);
     EXPECT_EQ(set.capacity(), 8);
-    EXPECT_EQ(set.savedCount, 0);
-    EXPECT_FALSE(set.ddValid);
+    EXPECT_EQ(set.savedCount(), 0);
+    EXPECT_FALSE(set.hasTrickTable(0));
+    EXPECT_FALSE(set.ddValid());
     EXPECT_EQ(set.log(), "");
     EXPECT_EQ(set.boxText(), "");
     EXPECT_EQ(mirror.box, "");

@@ -83,13 +83,13 @@ TEST(SaveDealStore, WritesTargetBoardLinesThenTheLog) {
                               "       12345        678        9\n" +
                                   record);
     EXPECT_EQ(outputBase, dir.file("2024-03-09 Club"));
-    EXPECT_EQ(deals.savedCount, 3);
+    EXPECT_EQ(deals.savedCount(), 3);
     EXPECT_TRUE(isReadOnly(path));
     EXPECT_FALSE(fs::exists(replacementTempPath(path)));
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST(SaveDealStore, OutputBaseDropsEverythingFromTheLastDot) {
+TEST(SaveDealStore, OutputBaseDropsTheFileNamesExtension) {
     struct Case {
         std::string file;
         std::string base;
@@ -98,8 +98,9 @@ TEST(SaveDealStore, OutputBaseDropsEverythingFromTheLastDot) {
         {"Club.ksv", "Club"},
         {"Club 3.5.ksv", "Club 3.5"},
         {"no extension", "no extension"},
-        // The rule looks at the whole path, folders included.
-        {"sub.folder/name", "sub"},
+        // A dot in a folder's name is no extension: the outputs stay in the folder.
+        {"sub.folder/name", "sub.folder/name"},
+        {"sub.folder/name.ksv", "sub.folder/name"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -145,7 +146,7 @@ TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
 
         EXPECT_EQ(notifier.messages, std::vector<Message>{kCreateFailed});
         EXPECT_EQ(outputBase, "unchanged");
-        EXPECT_EQ(deals.savedCount, 3);
+        EXPECT_EQ(deals.savedCount(), 3);
         EXPECT_EQ(readFile(dir.file("Club.ksv")), earlier);
         EXPECT_TRUE(isReadOnly(dir.file("Club.ksv")));
     }
@@ -190,7 +191,7 @@ TEST_F(SaveDealsFixture, CancelledDialogSavesNothing) {
     EXPECT_TRUE(asked.overwritePrompt);
 
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_EQ(deals.savedCount, 0);
+    EXPECT_EQ(deals.savedCount(), 0);
     EXPECT_EQ(outputBase, "unchanged");
     EXPECT_TRUE(notifier.messages.empty());
 }
@@ -212,7 +213,7 @@ TEST_F(SaveDealsFixture, SavesAgainOverTheReadOnlyFileWithoutAsking) {
     EXPECT_EQ(boardsOfStoreFile(path), boardsOf(deals));
     EXPECT_EQ(readFile(path).substr(0, 2), "5\n");
     EXPECT_TRUE(isReadOnly(path));
-    EXPECT_EQ(deals.savedCount, 5);
+    EXPECT_EQ(deals.savedCount(), 5);
     EXPECT_FALSE(fs::exists(dir.file("Other.ksv")));
     EXPECT_TRUE(notifier.messages.empty());
 }
@@ -245,7 +246,7 @@ TEST_F(SaveDealsFixture, WithoutDialogSavesTheDefaultNameInTheWorkingDirectory) 
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));
         EXPECT_EQ(boardsOfStoreFile(dir.file("2024-03-09 Club night")), boardsOf(set));
         EXPECT_EQ(base, dir.file("2024-03-09 Club night"));
-        EXPECT_EQ(set.savedCount, 2);
+        EXPECT_EQ(set.savedCount(), 2);
     }
 }
 

@@ -124,8 +124,10 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     set.setTarget(static_cast<int>(c.deals.size()));
     for (const DealIndex& d : c.deals)
         set.addDeal(d);
-    set.ddTables = c.tables;
-    set.ddValid = c.ddValid;
+    for (size_t k = 0; k < c.tables.size() && k < c.deals.size(); ++k)
+        set.setTrickTable(static_cast<int>(k), c.tables[k]);
+    if (c.ddValid)
+        set.markAnalysed();
 
     WriteContext context;
     context.dealSet = &set;

@@ -139,8 +139,10 @@ TEST(PbnWriter, TrickTableOnlyWhenAskedForAndValid) {
         SCOPED_TRACE(std::to_string(c.solve) + std::to_string(c.valid));
         WriterRun run;
         run.setBoards(2, {encodeDeal(test::exampleHoldings()), sampleIndex(7)});
-        run.set.ddTables = {DdTable{}, table};
-        run.set.ddValid = c.valid;
+        run.set.setTrickTable(0, DdTable{});
+        run.set.setTrickTable(1, table);
+        if (c.valid)
+            run.set.markAnalysed();
         run.context.solveDoubleDummy = c.solve;
         writePbn(run.context, run.paths, run.notifier);
         const auto block = boardBlock(readFile(run.paths.pbn), 3);

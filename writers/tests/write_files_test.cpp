@@ -34,8 +34,8 @@ struct FakeHtml {
     }
 };
 
-void expectButtons(const OpenButtons& b, OpenButton pbn, OpenButton dlm, OpenButton dup,
-                   OpenButton html, OpenButton pdf, OpenButton csv) {
+void expectButtons(const WriteReport& b, WriteOutcome pbn, WriteOutcome dlm, WriteOutcome dup,
+                   WriteOutcome html, WriteOutcome pdf, WriteOutcome csv) {
     EXPECT_EQ(b.pbn, pbn);
     EXPECT_EQ(b.dlm, dlm);
     EXPECT_EQ(b.dup, dup);
@@ -44,9 +44,9 @@ void expectButtons(const OpenButtons& b, OpenButton pbn, OpenButton dlm, OpenBut
     EXPECT_EQ(b.csv, csv);
 }
 
-constexpr OpenButton U = OpenButton::Unchanged;
-constexpr OpenButton E = OpenButton::Enabled;
-constexpr OpenButton D = OpenButton::Disabled;
+constexpr WriteOutcome U = WriteOutcome::NotRun;
+constexpr WriteOutcome E = WriteOutcome::Written;
+constexpr WriteOutcome D = WriteOutcome::Failed;
 
 TEST(WriteFiles, NothingSelectedDoesNothing) {
     WriterRun run;
@@ -55,7 +55,7 @@ TEST(WriteFiles, NothingSelectedDoesNothing) {
     FakeHtml html;
     const OutputFormats none{};
     EXPECT_FALSE(none.any());
-    const OpenButtons buttons =
+    const WriteReport buttons =
         writeFiles(run.context, none, run.paths, run.notifier, html.writer());
     expectButtons(buttons, U, U, U, U, U, U);
     EXPECT_TRUE(html.calls.empty());
@@ -72,7 +72,7 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
     run.paths = {"a.pbn", "a.dlm", "a.dup", "a.html", "a.pdf", "a.csv"};
     FakeHtml html;
     html.fail = true;
-    const OpenButtons buttons =
+    const WriteReport buttons =
         writeFiles(run.context, allFormats(), run.paths, run.notifier, html.writer());
     const std::vector<Message> expected = {{"Failed to create PBN file", "File error"},
                                            {"Failed to create CSV file", "File error"},
@@ -85,6 +85,29 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
     EXPECT_EQ(run.paths.pdf, "a.pdf");
 }
 
+TEST(WriteFiles, EachFormatIsReportedBeforeTheNextWriterRuns) {
+    // A later writer's message must find the earlier format already reported.
+    WriterRun run;
+    run.setSampleBoards(1, 4);
+    FakeHtml html;
+    std::vector<std::string> events;
+    const auto written = [&](WriteOutcome WriteReport::*format, WriteOutcome outcome) {
+        const std::string name = format == &WriteReport::pbn   ? "pbn"
+                                 : format == &WriteReport::csv ? "csv"
+                                 : format == &WriteReport::pdf ? "pdf"
+                                 : format == &WriteReport::html ? "html"
+                                                                : "other";
+        events.push_back(name + (outcome == E ? " written" : " failed") + " after " +
+                         std::to_string(run.notifier.messages.size()) + " messages");
+    };
+    const OutputFormats formats{true, false, false, true, true, true};
+    writeFiles(run.context, formats, run.paths, run.notifier, html.writer(), written);
+    EXPECT_EQ(events, (std::vector<std::string>{"pbn written after 0 messages",
+                                                "csv written after 0 messages",
+                                                "pdf written after 1 messages",
+                                                "html written after 1 messages"}));
+}
+
 TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
     WriterRun run;
     run.setSampleBoards(1, 4);
@@ -95,7 +118,7 @@ TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
         std::ofstream(run.dir.file(name)) << "x";
     }
     const OutputFormats formats{true, true, true, false, false, true};
-    const OpenButtons buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+    const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
     EXPECT_EQ(run.notifier.messages,
               (std::vector<Message>{{"Failed to find free filename for PBN", "File error"}}));
     expectButtons(buttons, D, E, E, U, U, E);
@@ -111,7 +134,7 @@ TEST(WriteFiles, HtmlStepAndItsButtons) {
         const char* name;
         bool html, pdf;
         std::vector<bool> calls;
-        OpenButton htmlButton, pdfButton;
+        WriteOutcome htmlButton, pdfButton;
     };
     const Case cases[] = {
         {"pdf alone", false, true, {true}, E, E},
@@ -126,7 +149,7 @@ TEST(WriteFiles, HtmlStepAndItsButtons) {
         OutputFormats formats{};
         formats.html = c.html;
         formats.pdf = c.pdf;
-        const OpenButtons buttons =
+        const WriteReport buttons =
             writeFiles(run.context, formats, run.paths, run.notifier, html.writer());
         EXPECT_EQ(html.calls, c.calls);
         expectButtons(buttons, U, U, U, c.htmlButton, c.pdfButton, U);
@@ -140,7 +163,7 @@ TEST(WriteFiles, WithoutAnHtmlWriterItsButtonsStayAsTheyWere) {
     OutputFormats formats{};
     formats.pdf = true;
     formats.csv = true;
-    const OpenButtons buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+    const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
     expectButtons(buttons, U, U, U, U, U, E);
     EXPECT_EQ(run.paths.html, "earlier.html");
     EXPECT_TRUE(run.notifier.messages.empty());
