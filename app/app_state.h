@@ -18,7 +18,8 @@ struct AppState {
     bool anyFormat = false;
     bool htmlWasChecked = false;
     bool initialising = true;
-    std::string snapshotPath;
+    std::string runFolder;    // private to this run, removed at exit; ends in "/"
+    std::string snapshotPath; // inside runFolder
     uint64_t startCounter = 0;
 };
 

@@ -6,7 +6,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    kestrova::MainWindow window;
-    window.show();
-    return app.exec();
+    return kestrova::runMainWindow();
 }

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFontDatabase>
@@ -58,7 +57,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
         environment_.fileDialogs = fileDialogs_.get();
     }
     if (!environment_.shell) {
-        shell_ = std::make_unique<DesktopShell>();
+        shell_ = std::make_unique<DesktopShell>(*environment_.notifier);
         environment_.shell = shell_.get();
     }
     if (!environment_.readings) {
@@ -81,16 +80,18 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     controller_ = std::make_unique<Controller>(controls_, this, environment_);
     connectCommands();
     startedUp_ = controller_->startUp();
-    if (!startedUp_)
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+int runMainWindow(Environment environment) {
+    MainWindow window(std::move(environment));
+    if (!window.startedUp())
+        return 1;
+    window.show();
+    return QApplication::exec();
 }
 
 MainWindow::~MainWindow() {
     controller_->shutDown();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
 }
 
 QRect MainWindow::du(int x, int y, int w, int h) const {

@@ -47,6 +47,10 @@ struct Controls {
     QCheckBox* solveDoubleDummy = nullptr;
 };
 
+// Creates the main window and runs the program's event loop; a start-up that must end shows
+// nothing and gives a non-zero exit status.
+int runMainWindow(Environment environment = {});
+
 // The program's one main window: every control of a run, laid out in dialog units of its font.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -55,12 +59,9 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     Controller& controller() { return *controller_; }
-    // False when start-up found no usable temporary folder and the program is ending.
+    // False when start-up found no usable temporary folder: the program must end unshown.
     bool startedUp() const { return startedUp_; }
     const Controls& controls() const { return controls_; }
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();

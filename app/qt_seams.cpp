@@ -1,10 +1,10 @@
 #include "qt_seams.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace kestrova {
 
@@ -55,7 +55,11 @@ std::optional<FileDialogResult> QtFileDialogs::run(const FileDialogRequest& requ
 }
 
 void DesktopShell::open(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    // The desktop's opener, started on its own; a desktop without one says nothing otherwise.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || !QProcess::startDetached(opener, {QString::fromStdString(path)}))
+        notifier_.message("Failed to open " + path + " with the desktop's default program",
+                          "Open error");
 }
 
 } // namespace kestrova

@@ -31,10 +31,14 @@ class QtFileDialogs : public FileDialogs {
     QWidget* owner_;
 };
 
-// Opens a file with the desktop's default application.
+// Opens a file with the desktop's default application, and says so when the desktop can't.
 class DesktopShell : public ShellOpener {
   public:
+    explicit DesktopShell(Notifier& notifier) : notifier_(notifier) {}
     void open(const std::string& path) override;
+
+  private:
+    Notifier& notifier_;
 };
 
 } // namespace kestrova

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QtTest>
 
 #include <cstdio>
 #include <fstream>
@@ -71,7 +72,7 @@ class WindowHarness {
     // Presses a button or toggles a check box as a user would: nothing happens while it is grey.
     void click(int id) {
         auto* b = qobject_cast<QAbstractButton*>(controls().widgets.value(id));
-        Q_ASSERT(b);
+        QVERIFY2(b, qPrintable(QStringLiteral("no button %1").arg(id)));
         b->click();
     }
 

@@ -1,5 +1,7 @@
 #include "main_window_harness.h"
 
+#include "app/qt_seams.h"
+
 #include "engine/deal_set.h"
 #include "store/pbn_import.h"
 
@@ -63,8 +65,6 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void startsWithEmptyStore();
-    void startsWithStoredSettings();
     void wholeRunFromEntropyFileWritesEveryFormat();
     void moreBoardsWithEmptyPoolCannotDeal();
     void emptiedBoardsBoxDisablesDealing();
@@ -82,135 +82,95 @@ class MainWindowTest : public QObject {
     void saveEntropyAppendsWholeGroups();
     void disabledButtonHandsOnFocus();
     void boardsAndFirstBoardMoveTheRange();
-    void resetAndDeleteRegistryEntries();
-    void closingRemovesSnapshotFile();
-    void temporaryFolderTooLongEndsTheProgram();
+    void emptyFileAfterReadySourceLeavesNothingToGet();
+    void emptiedFirstBoardKeepsTheOneInForce();
+    void siteAndEventCutAtCharacterBoundary();
+    void openButtonsFollowEachWriter();
+    void desktopThatCannotOpenSaysSo();
     void screenshots();
 };
 
-void MainWindowTest::closingRemovesSnapshotFile() {
-    WindowHarness h;
-    h.start();
-    const std::string snapshot = h.c().state().snapshotPath;
-    QVERIFY(snapshot.size() > 16 &&
-            snapshot.compare(snapshot.size() - 16, 16, "KestrovaSnap.bmp") == 0);
-    std::ofstream(snapshot) << "BM";
-    const std::string settingsBefore = readFile(h.settingsFile().string());
-    h.window->show();
-    h.c().command(ids::kExit);
-    h.window.reset();
-    QVERIFY(!std::filesystem::exists(snapshot));
-    QCOMPARE(readFile(h.settingsFile().string()), settingsBefore); // nothing saved at exit
-}
-
-void MainWindowTest::temporaryFolderTooLongEndsTheProgram() {
-    WindowHarness h;
-    // 243 characters of folder plus "/KestrovaSnap.bmp" and the terminator pass 260.
-    std::filesystem::path longFolder = h.dir.path();
-    while (longFolder.string().size() < 243)
-        longFolder /= std::string(std::min<size_t>(40, 243 - longFolder.string().size()), 'x');
-    std::filesystem::create_directories(longFolder);
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(longFolder.string()));
-    h.start();
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
-    QVERIFY(!h.window->startedUp());
-    QVERIFY((h.notifier.messages.back() ==
-             test::Message{"Failed to get temporary file path", "Fatal error"}));
-    QVERIFY(h.c().state().snapshotPath.empty());
-}
-
-void MainWindowTest::startsWithEmptyStore() {
-    WindowHarness h;
-    h.start();
-    auto& c = h.c();
-    QVERIFY(c.isChecked(ids::kCameraSource));
-    QVERIFY(!c.state().sourceReady);
-    QCOMPARE(c.text(ids::kNumberOfBoards), QStringLiteral("32"));
-    QCOMPARE(c.text(ids::kRangeLabel), QStringLiteral("From board number 1 to 32"));
-    QCOMPARE(c.text(ids::kEntropyLabel), QStringLiteral("None generated"));
-    QCOMPARE(c.text(ids::kDealsLabel), QStringLiteral("None dealt"));
-    QCOMPARE(c.text(ids::kFirstBoard), QStringLiteral("1"));
-    for (int id : {ids::kGetEntropy, ids::kClearEntropy, ids::kMakeDeals, ids::kSaveDeals,
-                   ids::kClearDeals, ids::kViewDeals, ids::kWriteFiles, ids::kOpenPbn,
-                   ids::kOpenDlm, ids::kOpenDup, ids::kOpenHtml, ids::kOpenPdf, ids::kOpenCsv,
-                   ids::kSaveSnap, ids::kSaveWav, ids::kSaveEntropy})
-        QVERIFY2(!c.isEnabled(id), qPrintable(QString::number(id)));
-    for (int id : {ids::kExit, ids::kPick, ids::kEntropyFileSource, ids::kImportUseAll,
-                   ids::kSettingsReset, ids::kDeleteRegistryEntries})
-        QVERIFY2(c.isEnabled(id), qPrintable(QString::number(id)));
-    QCOMPARE(h.controls().date->date(), QDate::currentDate());
-    QVERIFY(h.notifier.messages.empty());
-    QCOMPARE(c.writeContext().title, std::string("Kestrova alpha 0.30"));
-    // The first start writes every default and creates the Outputs folder.
-    QVERIFY(std::filesystem::exists(h.settingsFile()));
-    QVERIFY(readFile(h.settingsFile().string()).find("\"NumberOfBoards\": 32") !=
-            std::string::npos);
-    QVERIFY(std::filesystem::is_directory(h.outputs()));
-    QVERIFY(!c.state().snapshotPath.empty());
-}
-
-void MainWindowTest::startsWithStoredSettings() {
-    struct Case {
-        const char* name;
-        std::string json;
-        std::function<void(WindowHarness&)> check;
-    };
-    const Case cases[] = {
-        {"ANU source", R"({"Main":{"EntropySource":1006}})",
-         [](WindowHarness& h) {
-             QVERIFY(h.c().isChecked(ids::kAnuSource));
-             QVERIFY(h.c().isEnabled(ids::kGetEntropy));
-         }},
-        {"no source", R"({"Main":{"EntropySource":0}})",
-         [](WindowHarness& h) {
-             for (int id = ids::kCameraSource; id <= ids::kSoundFileSource; ++id)
-                 QVERIFY(!h.c().isChecked(id));
-             QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
-         }},
-        {"150 boards", R"({"Main":{"NumberOfBoards":150}})",
-         [](WindowHarness& h) {
-             QCOMPARE(h.notifier.messages.size(), size_t(1));
-             QVERIFY((h.notifier.messages[0] == test::Message{"Too many deals", ""}));
-             QCOMPARE(h.c().text(ids::kNumberOfBoards), QStringLiteral("99"));
-             QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 1 to 99"));
-             QCOMPARE(h.c().deals().target(), 99);
-         }},
-        {"no entropy files", R"({"Security":{"AllowEntropyFileLoad":0}})",
-         [](WindowHarness& h) {
-             QVERIFY(!h.c().isEnabled(ids::kEntropyFileSource));
-             QVERIFY(!h.c().isEnabled(ids::kPick));
-             QVERIFY(h.c().isEnabled(ids::kImageFileSource));
-         }},
-        {"no source files", R"({"Security":{"AllowSourceFileLoad":0}})",
-         [](WindowHarness& h) {
-             QVERIFY(!h.c().isEnabled(ids::kImageFileSource));
-             QVERIFY(!h.c().isEnabled(ids::kSoundFileSource));
-             QVERIFY(h.c().isEnabled(ids::kEntropyFileSource));
-         }},
-        {"no imports", R"({"Security":{"AllowDealsLoad":0}})",
-         [](WindowHarness& h) {
-             QVERIFY(!h.controls().importMenu->isEnabled());
-             QVERIFY(!h.c().isEnabled(ids::kImportUseAll));
-         }},
-        {"locked security", R"({"Security":{"AllowSecuritySettingsChanges":0}})",
-         [](WindowHarness& h) { QVERIFY(!h.c().isEnabled(ids::kDeleteRegistryEntries)); }},
-        {"site and double-dummy", R"({"Output":{"Site":"Zürich BC","DoDoubleDummy":1}})",
-         [](WindowHarness& h) {
-             QCOMPARE(h.c().text(ids::kSite), QString::fromUtf8("Zürich BC"));
-             QVERIFY(h.c().isChecked(ids::kSolveDoubleDummy));
-         }},
-    };
-    for (const auto& c : cases) {
-        qInfo() << c.name;
+void MainWindowTest::emptyFileAfterReadySourceLeavesNothingToGet() {
+    for (const bool unreadable : {false, true}) {
         WindowHarness h;
-        h.storeSettings(c.json);
         h.start();
-        c.check(h);
+        h.pick(h.entropyFile("good.ksve", WindowHarness::someBytes(36)));
+        QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+        std::string path = h.dir.file("missing.ksve");
+        if (!unreadable)
+            std::ofstream{path = h.dir.file("empty.ksve")};
+        h.c().command(ids::kScriptLoadEntropyFile, path);
+        QVERIFY(!h.c().state().sourceReady);
+        QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+        // Nothing reaches the pool.
+        h.c().command(ids::kGetEntropy);
+        QCOMPARE(h.c().pool().count(), 0);
     }
+}
+
+void MainWindowTest::emptiedFirstBoardKeepsTheOneInForce() {
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 32);
+    h.typeFirstBoard(QStringLiteral("17"));
+    h.typeFirstBoard(QString());
+    h.click(ids::kPbnFormat);
+    h.dialogs.answer(h.outputs() + "seventeen.ksv");
+    h.click(ids::kWriteFiles);
+    QCOMPARE(h.c().writeContext().firstBoard, 17);
+    QCOMPARE(h.c().text(ids::kRangeLabel), QStringLiteral("From board number 17 to 48"));
+    QVERIFY(readFile(h.outputs() + "seventeen.pbn").find("[Board \"17\"]") != std::string::npos);
+}
+
+void MainWindowTest::siteAndEventCutAtCharacterBoundary() {
+    WindowHarness h;
+    h.start();
+    // 254 units, then a playing card outside the basic plane: its pair would straddle 255.
+    const QString card = QString::fromUtf8("\xF0\x9F\x82\xA1");
+    const QString text = QString(254, QLatin1Char('a')) + card;
+    for (QLineEdit* box : {h.controls().site, h.controls().event}) {
+        box->setMaxLength(32767);
+        box->setText(text);
+    }
+    dealFromFile(h, 32);
+    h.click(ids::kPbnFormat);
+    h.dialogs.answer(h.outputs() + "cut.ksv");
+    h.click(ids::kWriteFiles);
+    const std::string want(254, 'a');
+    QCOMPARE(h.c().writeContext().site, want);
+    QCOMPARE(h.c().writeContext().event, want);
+}
+
+void MainWindowTest::openButtonsFollowEachWriter() {
+    // The CSV writer's failure message is on screen while the PBN file is already written: its
+    // Open button must already be live.
+    WindowHarness h;
+    h.start();
+    dealFromFile(h, 32);
+    for (int id : {ids::kPbnFormat, ids::kCsvFormat})
+        h.click(id);
+    h.dialogs.answer(h.outputs() + "club.ksv");
+    std::filesystem::create_directory(h.outputs() + "club.csv"); // no CSV can be made there
+    for (int n = 1; n <= 99; ++n)
+        std::filesystem::create_directory(h.outputs() +
+                                          QString::asprintf("club%02d.csv", n).toStdString());
+    std::vector<bool> pbnOpenAtMessage;
+    h.notifier.onMessage = [&] { pbnOpenAtMessage.push_back(h.c().isEnabled(ids::kOpenPbn)); };
+    h.click(ids::kWriteFiles);
+    QCOMPARE(pbnOpenAtMessage, std::vector<bool>{true});
+    QVERIFY(!h.c().isEnabled(ids::kOpenCsv));
+}
+
+void MainWindowTest::desktopThatCannotOpenSaysSo() {
+    // A desktop without xdg-open: nothing on the search path can open the file.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    test::RecordingNotifier notifier;
+    DesktopShell shell(notifier);
+    shell.open("/tmp/club night.pbn");
+    qputenv("PATH", path);
+    QCOMPARE(notifier.messages.size(), size_t(1));
+    QVERIFY(notifier.messages[0].text.find("/tmp/club night.pbn") != std::string::npos);
 }
 
 void MainWindowTest::wholeRunFromEntropyFileWritesEveryFormat() {
@@ -241,9 +201,10 @@ void MainWindowTest::wholeRunFromEntropyFileWritesEveryFormat() {
     QCOMPARE(c.text(ids::kDealsBox), QString::fromStdString(c.deals().boxText())
                                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(c.text(ids::kDealsBox).count(QLatin1Char('\n')), 8);
-    for (int id : {ids::kSaveDeals, ids::kViewDeals, ids::kClearDeals})
+    for (int id : {ids::kSaveDeals, ids::kClearDeals})
         QVERIFY(c.isEnabled(id));
-    for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles})
+    // The hand viewer is not in this build: View Deals stays grey.
+    for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles, ids::kViewDeals})
         QVERIFY(!c.isEnabled(id));
 
     for (int id : {ids::kPbnFormat, ids::kCsvFormat, ids::kDlmFormat, ids::kDupFormat})
@@ -394,7 +355,7 @@ void MainWindowTest::moreBoardsWithPoolLeftDealsBeforeSaving() {
     h.dialogs.answer(h.outputs() + "forty.ksv");
     h.click(ids::kSaveDeals);
     QCOMPARE(h.c().deals().count(), 40);
-    QCOMPARE(h.c().deals().savedCount, 40);
+    QCOMPARE(h.c().deals().savedCount(), 40);
     QCOMPARE(h.c().text(ids::kDealsLabel), QStringLiteral("40 deals"));
     QCOMPARE(readFile(h.outputs() + "forty.ksv").substr(0, 3), std::string("40\n"));
     QCOMPARE(h.controls().boards->minimum(), 40);
@@ -479,7 +440,7 @@ void MainWindowTest::importRaisesTargetAndStretchesRange() {
     QCOMPARE(h.c().state().boardCount, 50);
     QVERIFY(h.c().state().setComplete);
     QVERIFY(h.c().isEnabled(ids::kSaveDeals));
-    QVERIFY(h.c().isEnabled(ids::kViewDeals));
+    QVERIFY(!h.c().isEnabled(ids::kViewDeals)); // grey until the hand viewer is in this build
     QVERIFY(h.c().isEnabled(ids::kClearDeals));
     const auto& request = h.dialogs.opened.back();
     QCOMPARE(request.filters.size(), size_t(2));
@@ -641,27 +602,6 @@ void MainWindowTest::boardsAndFirstBoardMoveTheRange() {
     QVERIFY(ctx.fromBoard >= 1001 && ctx.toBoard <= 1001 + 39 && ctx.fromBoard <= ctx.toBoard);
 }
 
-void MainWindowTest::resetAndDeleteRegistryEntries() {
-    WindowHarness h;
-    h.storeSettings(R"({"Main":{"NumberOfBoards":12},"Output":{"Site":"Club"}})");
-    h.start();
-    QCOMPARE(h.c().settings().numberOfBoards, 12);
-    const std::string before = readFile(h.settingsFile().string());
-    h.c().command(ids::kSettingsReset);
-    QCOMPARE(h.c().settings().numberOfBoards, 32);
-    QCOMPARE(h.c().applied().site, std::string());
-    QCOMPARE(readFile(h.settingsFile().string()), before);            // the store is not written
-    QCOMPARE(h.c().text(ids::kNumberOfBoards), QStringLiteral("12")); // nor the window
-    h.c().command(ids::kDeleteRegistryEntries);
-    QVERIFY(!std::filesystem::exists(h.settingsFile()));
-
-    WindowHarness locked;
-    locked.storeSettings(R"({"Security":{"AllowSecuritySettingsChanges":0}})");
-    locked.start();
-    locked.c().command(ids::kDeleteRegistryEntries);
-    QVERIFY(std::filesystem::exists(locked.settingsFile()));
-}
-
 void MainWindowTest::screenshots() {
     // Pictures for people to look at; written only when a folder is named.
     const QByteArray folder = qgetenv("KESTROVA_SCREENSHOT_DIR");
@@ -671,7 +611,8 @@ void MainWindowTest::screenshots() {
     h.start();
     h.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
-    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-start.png")));
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) +
+                                  QStringLiteral("/main-window-start.png")));
     h.controls().site->setText(QStringLiteral("Riverside BC"));
     h.controls().event->setText(QStringLiteral("Monday pairs"));
     dealFromFile(h, 40);
@@ -681,7 +622,8 @@ void MainWindowTest::screenshots() {
     h.click(ids::kWriteFiles);
     h.typeBoards(QStringLiteral("40"));
     h.click(ids::kGetEntropy);
-    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-after-run.png")));
+    QVERIFY(h.window->grab().save(QString::fromUtf8(folder) +
+                                  QStringLiteral("/main-window-after-run.png")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,279 @@
+#include "app/commands/dealing_commands.h"
+
+#include "app/commands/command_registry.h"
+#include "app/commands/control_panel.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/main_window.h"
+#include "app/number_box.h"
+#include "app/range_selector.h"
+#include "engine/deal_maker.h"
+#include "engine/notifier.h"
+#include "store/deal_store.h"
+#include "store/file_dialogs.h"
+#include "store/pbn_import.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace kestrova {
+
+namespace {
+
+constexpr qsizetype kMaxTextUnits = 255;
+
+// At most 255 UTF-16 units, never half of a surrogate pair.
+std::string cutText(const QString& text) {
+    qsizetype n = std::min(text.size(), kMaxTextUnits);
+    if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n).toStdString();
+}
+
+} // namespace
+
+void DealingCommands::registerCommands(CommandRegistry& registry) {
+    registry.add(ids::kNumberOfBoards, [this](const std::string&) { boardCountChanged(); });
+    registry.add(ids::kFirstBoard, [this](const std::string&) { firstBoardChanged(); });
+    registry.add(ids::kMakeDeals, [this](const std::string&) { makeDeals(); });
+    registry.add(ids::kSaveDeals, [this](const std::string&) { saveDeals(); });
+    registry.add(ids::kClearDeals, [this](const std::string&) { clearDeals(); });
+    registry.add(ids::kViewDeals, [this](const std::string&) { viewDeals(); });
+    registry.add(ids::kImportUseAll, [this](const std::string&) { importDeals(true); });
+    registry.add(ids::kImportAsNeeded, [this](const std::string&) { importDeals(false); });
+}
+
+void DealingCommands::boardCountChanged() {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    Controls& c = x_.panel.controls();
+    if (s.initialising)
+        return;
+    if (auto n = c.boards->value()) {
+        s.entropyEnough = r.poolCovers(*n - r.deals.count());
+        c.range->boardCountChanged(*n);
+        s.boardCount = *n;
+    } else {
+        s.boardCount = 0;
+        s.entropyEnough = false;
+    }
+    r.refreshSetFlags();
+
+    bool decideMakeDeals = true;
+    if (!s.entropyEnough && s.boardCount > 0) {
+        if (s.sourceReady) {
+            x_.panel.setEnabled(ids::kGetEntropy, true);
+        } else {
+            x_.panel.setEnabled(ids::kMakeDeals, false);
+            decideMakeDeals = false;
+        }
+    }
+    if (s.entropyEnough || s.boardCount == 0)
+        x_.panel.setEnabled(ids::kGetEntropy, false);
+    if (decideMakeDeals) {
+        if (s.entropyEnough && !s.setComplete) {
+            if (r.missingBoards() > 0)
+                x_.panel.setEnabled(ids::kMakeDeals, true);
+        } else {
+            x_.panel.setEnabled(ids::kMakeDeals, false);
+        }
+    }
+    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
+    if (s.anyFormat && !s.setComplete)
+        x_.panel.setEnabled(ids::kWriteFiles, s.entropyEnough);
+}
+
+void DealingCommands::firstBoardChanged() {
+    Controls& c = x_.panel.controls();
+    if (x_.session.state.initialising)
+        return;
+    if (auto f = c.firstBoard->value())
+        c.range->firstBoardChanged(*f);
+}
+
+void DealingCommands::dealMissingBoards() {
+    RunSession& r = x_.session;
+    const int lower =
+        kestrova::makeDeals(r.deals, r.pool, r.state.startCounter, x_.readings, x_.notifier);
+    x_.panel.controls().boards->setRange(lower, kMaxBoards);
+}
+
+void DealingCommands::afterDealing() {
+    x_.session.refreshSetFlags();
+    if (x_.session.state.hasDeals) {
+        x_.panel.setEnabled(ids::kViewDeals, true);
+        x_.panel.setEnabled(ids::kClearDeals, true);
+    }
+}
+
+void DealingCommands::makeDeals() {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    if (s.boardCount == 0)
+        return;
+    r.deals.setTarget(s.boardCount);
+    if (r.missingBoards() > 0)
+        dealMissingBoards();
+    afterDealing();
+    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
+    x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
+    if (r.pool.count() == 0)
+        x_.panel.setEnabled(ids::kClearEntropy, false);
+    if (r.missingBoards() == 0 || !s.entropyEnough)
+        x_.panel.setEnabled(ids::kMakeDeals, false);
+}
+
+void DealingCommands::dealBeforeSaving() {
+    RunSession& r = x_.session;
+    dealMissingBoards();
+    afterDealing();
+    if (r.pool.count() == 0)
+        x_.panel.setEnabled(ids::kClearEntropy, false);
+    if (r.missingBoards() == 0 || !r.state.entropyEnough)
+        x_.panel.setEnabled(ids::kMakeDeals, false);
+}
+
+bool DealingCommands::saveCurrentSet() {
+    RunSession& r = x_.session;
+    const SaveDealsRequest request{r.context.date, r.context.event, r.settings.workingDirectory};
+    kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs, x_.notifier);
+    r.context.outputBase = r.outputBase;
+    return r.setSaved();
+}
+
+void DealingCommands::afterSaving() {
+    RunSession& r = x_.session;
+    if (r.state.setComplete && !r.setSaved()) {
+        r.state.dealsUnsaved = true; // the save was cancelled or failed
+    } else {
+        r.state.dealsUnsaved = false;
+        if (!r.state.entropyEnough)
+            x_.panel.setEnabled(ids::kSaveDeals, false);
+    }
+}
+
+void DealingCommands::saveDeals() {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    if (s.boardCount == 0)
+        return;
+    r.deals.setTarget(s.boardCount);
+    if (r.missingBoards() > 0) {
+        dealBeforeSaving();
+        x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
+    }
+    if (!r.setSaved()) {
+        captureRunSettings();
+        saveCurrentSet();
+    }
+    afterSaving();
+}
+
+void DealingCommands::clearDeals() {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    Controls& c = x_.panel.controls();
+    r.deals.clear();
+    x_.panel.setEnabled(ids::kViewDeals, false);
+    c.boards->setRange(1, kMaxBoards);
+    s.boardCount = c.boards->value().value_or(0);
+    // The box may hold a count the range never saw while it was below the dealt boards.
+    if (s.boardCount > 0 && s.boardCount != c.range->boardCount())
+        c.range->boardCountChanged(s.boardCount);
+    s.entropyEnough = s.boardCount > 0 && r.poolCovers(s.boardCount);
+    if (s.sourceReady && !s.entropyEnough)
+        x_.panel.setEnabled(ids::kGetEntropy, true);
+    if (s.entropyEnough && r.missingBoards() > 0)
+        x_.panel.setEnabled(ids::kMakeDeals, true);
+    if (!s.entropyEnough)
+        x_.panel.setEnabled(ids::kSaveDeals, false);
+    if (!s.entropyEnough && s.anyFormat)
+        x_.panel.setEnabled(ids::kWriteFiles, false);
+    r.refreshSetFlags();
+}
+
+void DealingCommands::viewDeals() {
+    // The hand viewer's first step is the capture, as for a save or a write.
+    captureRunSettings();
+}
+
+void DealingCommands::captureRunSettings() {
+    RunSession& r = x_.session;
+    Controls& c = x_.panel.controls();
+    WriteContext& w = r.context;
+    // An emptied box keeps the first board in force, which the range selector holds.
+    int first = c.range->firstBoard();
+    if (auto f = c.firstBoard->value())
+        first = *f;
+    else if (c.firstBoard->typedNumber() > 1001)
+        first = 1001;
+    // The range must follow the first board the writers are given, or slots would be read
+    // outside the set.
+    if (first != c.range->firstBoard())
+        c.range->firstBoardChanged(first);
+    w.firstBoard = first;
+    w.fromBoard = c.range->fromBoard();
+    w.toBoard = c.range->toBoard();
+
+    const QDate date = c.date->date();
+    if (date.isValid()) {
+        w.date.year = static_cast<uint16_t>(date.year());
+        w.date.month = static_cast<uint16_t>(date.month());
+        w.date.day = static_cast<uint16_t>(date.day());
+        w.date.dayOfWeek = static_cast<uint16_t>(date.dayOfWeek() % 7);
+    } else {
+        x_.notifier.message("Failed to read date", "Date error");
+    }
+    w.site = cutText(c.site->text());
+    w.event = cutText(c.event->text());
+    w.solveDoubleDummy = c.solveDoubleDummy->isChecked();
+    w.dealSet = &r.deals;
+    w.outputBase = r.outputBase;
+    w.programFolder = r.programFolder;
+    w.handRecord = r.applied.handRecord;
+    w.wkhtmltoxDLL = r.settings.wkhtmltoxDll;
+}
+
+void DealingCommands::importDeals(bool useAll) {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    Controls& c = x_.panel.controls();
+    if (!r.settings.allowDealsLoad)
+        return;
+    const int oldTarget = r.deals.target();
+    FileDialogRequest request;
+    request.filters = {{"Kestrova", "*.ksv"}, {"PBN", "*.pbn"}};
+    request.initialFolder = r.settings.workingDirectory;
+    request.mustExist = true;
+    const auto chosen = x_.dialogs.openFile(request);
+    if (!chosen)
+        return;
+    // The file type chosen in the dialog decides the reader, not the file's extension.
+    if (chosen->filterIndex == 1)
+        importPbn(chosen->path, useAll, r.deals, x_.notifier);
+    else
+        importDealStore(chosen->path, useAll, r.deals, x_.notifier);
+
+    const int target = r.deals.target();
+    if (target > oldTarget) {
+        // Setting the box runs the board count change, which also stretches the range.
+        c.boards->setValue(target);
+        if (c.range->boardCount() != target)
+            c.range->boardCountChanged(target);
+        s.boardCount = target;
+    }
+    r.refreshSetFlags();
+    if (s.hasDeals)
+        x_.panel.setEnabled(ids::kViewDeals, true);
+    s.entropyEnough = r.poolCovers(s.boardCount - r.deals.count());
+    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
+    x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
+    x_.panel.setEnabled(ids::kClearDeals, s.hasDeals);
+    if (s.entropyEnough)
+        x_.panel.setEnabled(ids::kGetEntropy, false);
+    if (target == r.deals.count())
+        x_.panel.setEnabled(ids::kMakeDeals, false);
+}
+
+} // namespace kestrova

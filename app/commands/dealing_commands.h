@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/commands/command_context.h"
+
+namespace kestrova {
+
+class CommandRegistry;
+
+// The boards and first-board boxes, Make, Save, Clear and View Deals, the two imports, and the
+// capture of the run settings that every save, write and view starts with.
+class DealingCommands {
+  public:
+    explicit DealingCommands(const CommandContext& context) : x_(context) {}
+    void registerCommands(CommandRegistry& registry);
+
+    // Reads the window's run settings into the write context.
+    void captureRunSettings();
+    // Save Deals and Write files deal what is missing before they save.
+    void dealBeforeSaving();
+    // Saves the set, asking for a name unless it was saved before; true when it is now saved.
+    bool saveCurrentSet();
+    // The Save Deals button after a save, a cancelled save or a failed one.
+    void afterSaving();
+
+  private:
+    void boardCountChanged();
+    void firstBoardChanged();
+    void makeDeals();
+    void saveDeals();
+    void clearDeals();
+    void viewDeals();
+    void importDeals(bool useAll);
+
+    // Deals the missing boards and raises the boards box's lower bound to what is held.
+    void dealMissingBoards();
+    void afterDealing();
+
+    CommandContext x_;
+};
+
+} // namespace kestrova

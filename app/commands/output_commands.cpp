@@ -1,0 +1,103 @@
+#include "app/commands/output_commands.h"
+
+#include "app/commands/command_registry.h"
+#include "app/commands/control_panel.h"
+#include "app/commands/dealing_commands.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/shell_opener.h"
+
+namespace kestrova {
+
+namespace {
+
+// Each output format: its check box, its "Open" button, the path it last wrote and its entry
+// in a write's report.
+struct OutputFormat {
+    int box;
+    int open;
+    std::string OutputPaths::*path;
+    WriteOutcome WriteReport::*outcome;
+    bool OutputFormats::*flag;
+};
+constexpr OutputFormat kOutputFormats[] = {
+    {ids::kPbnFormat, ids::kOpenPbn, &OutputPaths::pbn, &WriteReport::pbn, &OutputFormats::pbn},
+    {ids::kDlmFormat, ids::kOpenDlm, &OutputPaths::dlm, &WriteReport::dlm, &OutputFormats::dlm},
+    {ids::kDupFormat, ids::kOpenDup, &OutputPaths::dup, &WriteReport::dup, &OutputFormats::dup},
+    {ids::kHtmlFormat, ids::kOpenHtml, &OutputPaths::html, &WriteReport::html,
+     &OutputFormats::html},
+    {ids::kPdfFormat, ids::kOpenPdf, &OutputPaths::pdf, &WriteReport::pdf, &OutputFormats::pdf},
+    {ids::kCsvFormat, ids::kOpenCsv, &OutputPaths::csv, &WriteReport::csv, &OutputFormats::csv},
+};
+
+} // namespace
+
+void OutputCommands::registerCommands(CommandRegistry& registry) {
+    for (const auto& format : kOutputFormats) {
+        const int box = format.box;
+        const int open = format.open;
+        registry.add(box, [this, box](const std::string&) { formatChanged(box); });
+        registry.add(open, [this, open](const std::string&) { openOutput(open); });
+    }
+    registry.add(ids::kWriteFiles, [this](const std::string&) { writeFiles(); });
+}
+
+OutputFormats OutputCommands::formats() const {
+    OutputFormats f;
+    for (const auto& format : kOutputFormats)
+        f.*format.flag = x_.panel.isChecked(format.box);
+    return f;
+}
+
+void OutputCommands::formatChanged(int id) {
+    AppState& s = x_.session.state;
+    if (id == ids::kPdfFormat) {
+        if (x_.panel.isChecked(ids::kPdfFormat)) {
+            s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
+            x_.panel.setChecked(ids::kHtmlFormat, true);
+            x_.panel.setEnabled(ids::kHtmlFormat, false);
+        } else {
+            x_.panel.setEnabled(ids::kHtmlFormat, true);
+            if (!s.htmlWasChecked)
+                x_.panel.setChecked(ids::kHtmlFormat, false);
+        }
+    }
+    s.anyFormat = formats().any();
+    if (s.setComplete || s.entropyEnough)
+        x_.panel.setEnabled(ids::kWriteFiles, s.anyFormat);
+}
+
+void OutputCommands::writeFiles() {
+    RunSession& r = x_.session;
+    if (r.state.boardCount == 0)
+        return;
+    r.deals.setTarget(r.state.boardCount);
+    if (r.missingBoards() > 0)
+        dealing_.dealBeforeSaving();
+    // Every set that is written is first in a deal store file, which names the outputs. A
+    // failed save skips the writers as a cancelled one does.
+    dealing_.captureRunSettings();
+    if (r.setSaved() || dealing_.saveCurrentSet()) {
+        // Each button follows its own writer at once, so it is right while a later writer's
+        // message is on screen.
+        const auto written = [this](WriteOutcome WriteReport::*outcome, WriteOutcome result) {
+            for (const auto& format : kOutputFormats) {
+                if (format.outcome == outcome)
+                    x_.panel.setEnabled(format.open, result == WriteOutcome::Written);
+            }
+        };
+        kestrova::writeFiles(r.context, formats(), r.paths, x_.notifier, {}, written);
+    }
+    dealing_.afterSaving();
+}
+
+void OutputCommands::openOutput(int id) {
+    const OutputPaths& paths = x_.session.paths;
+    for (const auto& format : kOutputFormats) {
+        // The path as held, even if the file has gone since; the desktop then says so.
+        if (format.open == id && !(paths.*format.path).empty())
+            x_.shell.open(paths.*format.path);
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "engine/deal_set.h"
+#include "engine/entropy_pool.h"
+#include "entropy/entropy_file.h"
+#include "settings/settings.h"
+#include "writers/write_context.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrova {
+
+// What one run of the program holds, from the main window's creation to its end. The derived
+// state that the enabling rules read is computed here, once.
+struct RunSession {
+    explicit RunSession(Notifier& notifier) : deals(notifier) {}
+
+    Settings settings;       // the store's values
+    AppliedSettings applied; // the copies in force for this run
+    std::unique_ptr<SettingsStore> store;
+    std::string programFolder; // ends in "/"
+
+    AppState state;
+    EntropyPool pool;
+    DealSet deals;
+    EntropyFile entropyFile;
+
+    WriteContext context;   // the run settings of the last capture
+    OutputPaths paths;      // what each writer last wrote
+    std::string outputBase; // the deal store file's path less its extension
+
+    // Boards the deal set still lacks to reach its target.
+    int missingBoards() const { return deals.target() - deals.count(); }
+    // Whether the pool holds the bytes of `boards` more boards.
+    bool poolCovers(int boards) const { return pool.count() >= kBytesPerBoard * boards; }
+    // Whether the set holds every board it should and the store file holds them all.
+    bool setSaved() const { return deals.count() == deals.savedCount(); }
+    // hasDeals, setComplete and dealsUnsaved from the deal set and the boards box.
+    void refreshSetFlags();
+};
+
+} // namespace kestrova

@@ -1,0 +1,54 @@
+#include "app/commands/settings_commands.h"
+
+#include "app/commands/command_registry.h"
+#include "app/commands/control_panel.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/main_window.h"
+
+#include <QMenu>
+
+namespace kestrova {
+
+void SettingsCommands::registerCommands(CommandRegistry& registry) {
+    registry.add(ids::kSettingsReset, [this](const std::string&) { reset(); });
+    registry.add(ids::kDeleteRegistryEntries,
+                 [this](const std::string&) { deleteRegistryEntries(); });
+}
+
+void SettingsCommands::reset() {
+    RunSession& r = x_.session;
+    resetSettings(r.settings, r.programFolder);
+    applySettings(r.settings, r.applied);
+}
+
+void SettingsCommands::deleteRegistryEntries() {
+    RunSession& r = x_.session;
+    if (!r.settings.allowSecuritySettingsChanges)
+        return;
+    deleteSettingsStore(*r.store, r.settings, r.programFolder, r.applied);
+}
+
+void SettingsCommands::reapplySecurityFlags() {
+    RunSession& r = x_.session;
+    const Settings& s = r.settings;
+    x_.panel.controls().importMenu->setEnabled(s.allowDealsLoad != 0);
+    const bool sourceFiles = s.allowSourceFileLoad != 0;
+    for (int id : {ids::kImageFileSource, ids::kSoundFileSource, ids::kOpenImage, ids::kOpenSound})
+        x_.panel.setEnabled(id, sourceFiles);
+    const auto deselect = [this, &r](int id) {
+        x_.panel.uncheckSource(id);
+        r.state.source = 0;
+    };
+    if (!sourceFiles &&
+        (r.state.source == ids::kImageFileSource || r.state.source == ids::kSoundFileSource))
+        deselect(r.state.source);
+    const bool entropyFiles = s.allowEntropyFileLoad != 0;
+    x_.panel.setEnabled(ids::kEntropyFileSource, entropyFiles);
+    x_.panel.setEnabled(ids::kPick, entropyFiles);
+    if (!entropyFiles && r.state.source == ids::kEntropyFileSource)
+        deselect(ids::kEntropyFileSource);
+    x_.panel.setEnabled(ids::kDeleteRegistryEntries, s.allowSecuritySettingsChanges != 0);
+}
+
+} // namespace kestrova

@@ -1,0 +1,150 @@
+#include "app/commands/start_up.h"
+
+#include "app/box_mirror.h"
+#include "app/commands/control_panel.h"
+#include "app/commands/entropy_commands.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/main_window.h"
+#include "app/number_box.h"
+#include "app/range_selector.h"
+#include "engine/deal_maker.h"
+#include "engine/notifier.h"
+#include "kestrova_version.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kSnapshotName = "KestrovaSnap.bmp";
+constexpr size_t kMaxPath = 260;
+
+// A folder that only this run of the program uses, readable by its owner alone, so that no
+// other copy removes its files and nobody can plant a link in it. Empty on failure.
+std::string makeRunFolder() {
+    std::error_code ec;
+    std::filesystem::path base;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime && std::filesystem::is_directory(runtime, ec))
+        base = runtime;
+    else
+        base = std::filesystem::temp_directory_path(ec);
+    if (ec || base.empty())
+        return {};
+    std::string pattern = (base / "kestrova-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern + "/";
+}
+
+} // namespace
+
+bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
+    RunSession& r = x.session;
+    AppState& s = r.state;
+    Controls& c = x.panel.controls();
+    s.initialising = true;
+    if (auto counter = x.readings.counter()) {
+        s.startCounter = *counter;
+    } else {
+        x.notifier.message("Failed to get timestamp", "Timer error");
+        s.startCounter = 0;
+    }
+
+    resetSettings(r.settings, r.programFolder);
+    r.store->loadSettings(r.settings);
+    applySettings(r.settings, r.applied);
+
+    if (!r.settings.allowDealsLoad)
+        c.importMenu->setEnabled(false);
+
+    c.site->setText(QString::fromStdString(r.applied.site));
+    c.event->clear();
+
+    if (!r.settings.allowSourceFileLoad) {
+        for (int id :
+             {ids::kImageFileSource, ids::kSoundFileSource, ids::kOpenImage, ids::kOpenSound})
+            x.panel.setEnabled(id, false);
+    }
+    if (!r.settings.allowEntropyFileLoad) {
+        x.panel.setEnabled(ids::kEntropyFileSource, false);
+        x.panel.setEnabled(ids::kPick, false);
+    }
+    if (!r.settings.allowSecuritySettingsChanges)
+        x.panel.setEnabled(ids::kDeleteRegistryEntries, false);
+
+    r.context.title = kProgramTitle;
+    r.context.programFolder = r.programFolder;
+
+    bool keepRunning = true;
+    s.runFolder = makeRunFolder();
+    if (s.runFolder.empty() ||
+        s.runFolder.size() + std::char_traits<char>::length(kSnapshotName) + 1 > kMaxPath) {
+        x.notifier.message("Failed to get temporary file path", "Fatal error");
+        keepRunning = false;
+    } else {
+        s.snapshotPath = s.runFolder + kSnapshotName;
+    }
+
+    s.source = r.settings.entropySource;
+    if (QAbstractButton* radio = c.sources->button(s.source))
+        radio->setChecked(true);
+    if (s.source == ids::kRadioNoiseSource || s.source == ids::kAnuSource) {
+        s.sourceReady = entropy.sourceIsReady(s.source);
+        x.panel.setEnabled(ids::kGetEntropy, s.sourceReady);
+    }
+
+    c.boards->setRange(1, kMaxBoards);
+    int boards = r.settings.numberOfBoards;
+    // A stored count outside 1..99 comes up as the nearest allowed one.
+    if (boards > kMaxBoards || boards < 1) {
+        x.notifier.message("Too many deals", "");
+        boards = boards < 1 ? 1 : kMaxBoards;
+    }
+    c.boards->setValue(boards);
+    s.boardCount = c.boards->value().value_or(0);
+    r.pool.setWanted(s.boardCount);
+    if (s.boardCount > 0)
+        r.deals.setTarget(s.boardCount);
+
+    c.firstBoard->setRange(1, 1001);
+    c.firstBoard->setValue(1);
+
+    c.range->initialise(std::max(s.boardCount, 1)); // the window mirrors its label
+
+    c.entropyLabel->setText(QString::fromStdString(r.pool.labelText()));
+    c.dealsLabel->setText(QString::fromStdString(r.deals.labelText()));
+    r.entropyFile.setStatusObserver([&c](const std::string& status) {
+        c.entropyFileStatus->setPlainText(boxDisplayText(status));
+    });
+
+    c.date->setDate(QDate::currentDate());
+    c.solveDoubleDummy->setChecked(r.applied.solveDoubleDummy);
+
+    s.initialising = false;
+    return keepRunning;
+}
+
+void shutDown(RunSession& session) {
+    if (session.state.runFolder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(session.state.runFolder, ec);
+    session.state.runFolder.clear();
+    session.state.snapshotPath.clear();
+}
+
+} // namespace kestrova
