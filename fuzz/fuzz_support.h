@@ -62,6 +62,8 @@ class InputFile {
         return path_;
     }
 
+    const std::string& path() const { return path_; }
+
   private:
     std::string path_;
 };
