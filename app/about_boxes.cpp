@@ -6,7 +6,8 @@
 #include "app/shell_opener.h"
 
 #include <QDesktopServices>
-#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -35,120 +36,64 @@ std::optional<AboutBox> aboutBoxForCommand(int commandId) {
 
 namespace {
 
-struct Place {
-    int x, y, w, h; // dialog units
-};
-
 struct BoxTemplate {
     const char* caption;
-    int width, height;
-    bool programIcon; // the program's icon, else the solver's (an information sign)
     bool hasIcon;
-    const char* firstLine; // nullptr when the version line is the first line
-    Place firstPlace;
+    bool programIcon;      // the program's icon, else an information sign (the solver's box)
+    const char* firstLine; // a fixed first line; nullptr when the version line comes first
     const char* versionTemplate;
-    Place versionPlace;
     const char* secondLine;
-    Place secondPlace;
-    const char* linkText;
+    const char* linkText; // nullptr for no link
     const char* address;
-    Place linkPlace;
-    Place okPlace;
 };
 
+// The arrangement of the originals is kept (icon, two lines, then the link with the version
+// beside it and OK at the right), but laid out by the toolkit so no text is ever clipped.
 const BoxTemplate& boxTemplate(AboutBox which) {
     static const BoxTemplate kKestrova{"About Kestrova",
-                                       170,
-                                       62,
                                        true,
                                        true,
                                        nullptr,
-                                       {},
                                        "Kestrova alpha 0.1",
-                                       {42, 14, 114, 8},
-                                       "True random bridge deals",
-                                       {42, 26, 114, 8},
+                                       "True random bridge deals for events",
                                        nullptr,
-                                       nullptr,
-                                       {},
-                                       {113, 41, 50, 14}};
+                                       nullptr};
     static const BoxTemplate kDds{"About DDS",
-                                  191,
-                                  63,
-                                  false,
                                   true,
+                                  false,
                                   nullptr,
-                                  {},
                                   "DDS version 2.8.4",
-                                  {42, 14, 142, 8},
-                                  "Double-dummy solver by Bo Haglund",
-                                  {42, 26, 142, 8},
+                                  "Double-dummy solver by Bo Haglund and Soren Hein",
                                   "Double Dummy Solver",
-                                  "https://github.com/dds-bridge/dds",
-                                  {42, 40, 80, 14},
-                                  {134, 42, 50, 14}};
+                                  "https://github.com/dds-bridge/dds"};
     static const BoxTemplate kRadioNoise{"About RANDOM.ORG",
-                                         191,
-                                         63,
                                          false,
                                          false,
                                          nullptr,
-                                         {},
                                          "True random number generator using radio noise",
-                                         {10, 14, 170, 8},
                                          "Numbers from atmospheric noise, over the web",
-                                         {10, 26, 170, 8},
                                          kRadioNoiseDisplayName,
-                                         "https://www.random.org",
-                                         {10, 40, 120, 14},
-                                         {134, 42, 50, 14}};
+                                         "https://www.random.org"};
     static const BoxTemplate kAnu{"About ANU",
-                                  191,
-                                  63,
                                   false,
                                   false,
                                   nullptr,
-                                  {},
                                   "True random number generator using vacuum noise",
-                                  {10, 14, 170, 8},
                                   "Created at Australia National University",
-                                  {10, 26, 170, 8},
                                   "QRNG at ANU",
-                                  "https://qrng.anu.edu.au",
-                                  {10, 40, 120, 14},
-                                  {134, 42, 50, 14}};
-    // The version lines of the two library boxes reach to the OK button, so that the
-    // not-found texts show whole.
+                                  "https://qrng.anu.edu.au"};
     static const BoxTemplate kWkhtmltopdf{"About wk<html>topdf",
-                                          191,
-                                          63,
                                           false,
                                           false,
                                           "Opensource tools to render HTML into PDF",
-                                          {10, 14, 170, 8},
                                           "wkhtmltopdf version",
-                                          {60, 40, 72, 14},
                                           "Turns the hand records into a PDF file",
-                                          {10, 26, 170, 8},
                                           "wkhtmltopdf",
-                                          "https://wkhtmltopdf.org",
-                                          {10, 40, 45, 14},
-                                          {134, 42, 50, 14}};
-    static const BoxTemplate kLua{"About Lua",
-                                  191,
-                                  63,
-                                  false,
-                                  false,
-                                  "Embedded scripting language",
-                                  {10, 14, 170, 8},
-                                  "Lua version",
-                                  {26, 40, 106, 14},
-                                  "Runs the scripts of the Scripting window",
-                                  {10, 26, 170, 8},
-                                  "Lua",
-                                  "https://www.lua.org",
-                                  {10, 40, 14, 14},
-                                  {134, 42, 50, 14}};
+                                          "https://wkhtmltopdf.org"};
+    static const BoxTemplate kLua{"About Lua",   false,
+                                  false,         "Embedded scripting language",
+                                  "Lua version", "Runs the scripts of the Scripting window",
+                                  "Lua",         "https://www.lua.org"};
     switch (which) {
     case AboutBox::Kestrova:
         return kKestrova;
@@ -192,42 +137,27 @@ AboutDialog::AboutDialog(AboutBox which, const AboutSources& sources, QWidget* o
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    // Dialog units: a quarter of the average character width across, an eighth of the line
-    // height down.
-    const QFontMetrics metrics(font());
-    const double ux = metrics.averageCharWidth() / 4.0;
-    const double uy = metrics.height() / 8.0;
-    auto rect = [&](const Place& p) {
-        return QRect(static_cast<int>(p.x * ux), static_cast<int>(p.y * uy),
-                     static_cast<int>(p.w * ux), static_cast<int>(p.h * uy));
-    };
-    auto label = [&](const QString& text, const Place& p) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(rect(p));
-        return l;
-    };
-    setFixedSize(static_cast<int>(t.width * ux), static_cast<int>(t.height * uy));
-
+    auto* grid = new QGridLayout(this);
+    const int column = t.hasIcon ? 1 : 0; // the texts' column, right of the icon if any
+    grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 3);
     if (t.hasIcon) {
         auto* icon = new QLabel(this);
         const QIcon i =
             t.programIcon ? programIcon() : style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        const int side = static_cast<int>(20 * uy);
+        const int side = fontMetrics().height() * 2;
         icon->setPixmap(i.pixmap(side, side));
-        icon->setGeometry(static_cast<int>(14 * ux), static_cast<int>(14 * uy), side, side);
+        icon->setAlignment(Qt::AlignTop);
+        grid->addWidget(icon, 0, 0, 2, 1);
     }
-    if (t.firstLine)
-        label(QString::fromLatin1(t.firstLine), t.firstPlace);
     versionLine_ =
-        label(filledVersionLine(QString::fromLatin1(t.versionTemplate), sources), t.versionPlace);
-    if (t.versionPlace.h > 8)
-        versionLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label(QString::fromLatin1(t.secondLine), t.secondPlace);
+        new QLabel(filledVersionLine(QString::fromLatin1(t.versionTemplate), sources), this);
+    auto* second = new QLabel(QString::fromLatin1(t.secondLine), this);
+    auto* bottom = new QHBoxLayout;
     if (t.linkText) {
         address_ = QString::fromLatin1(t.address);
-        link_ = label(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(address_, QString::fromLatin1(t.linkText).toHtmlEscaped()),
-                      t.linkPlace);
+        link_ = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                               .arg(address_, QString::fromLatin1(t.linkText).toHtmlEscaped()),
+                           this);
         link_->setTextFormat(Qt::RichText);
         link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         link_->setOpenExternalLinks(false);
@@ -235,12 +165,25 @@ AboutDialog::AboutDialog(AboutBox which, const AboutSources& sources, QWidget* o
         ShellOpener* links = sources.links ? sources.links : &browserLinks();
         connect(link_, &QLabel::linkActivated, this,
                 [links](const QString& address) { links->open(address.toStdString()); });
+        bottom->addWidget(link_);
     }
+    if (t.firstLine) {
+        // The library boxes: a fixed first line, the version beside the link.
+        grid->addWidget(new QLabel(QString::fromLatin1(t.firstLine), this), 0, column);
+        bottom->addSpacing(fontMetrics().averageCharWidth() * 2);
+        bottom->addWidget(versionLine_);
+    } else {
+        grid->addWidget(versionLine_, 0, column);
+    }
+    grid->addWidget(second, 1, column);
+    bottom->addStretch();
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(rect(t.okPlace));
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    bottom->addWidget(ok);
+    grid->addLayout(bottom, 2, 0, 1, column + 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString AboutDialog::versionLine() const {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ HandRecordPanel::HandRecordPanel(QWidget* parent)
     : QWidget(parent), dealsPerPage_(new NumberBox(2, this)), layout_(new QComboBox(this)),
       language_(new QComboBox(this)), printMedia_(new QComboBox(this)),
       tenForTen_(new QCheckBox(QStringLiteral("10 for Ten"), this)) {
-    dealsPerPage_->setFixedWidth(fontMetrics().averageCharWidth() * 8);
+    dealsPerPage_->setFixedSize(fontMetrics().averageCharWidth() * 8,
+                                dealsPerPage_->edit()->sizeHint().height());
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Deals per page"), dealsPerPage_);
     form->addRow(QStringLiteral("Layout"), layout_);

@@ -43,7 +43,7 @@ std::string utf8Prefix(const std::string& text, std::size_t limit) {
 QLineEdit* pathBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setMaxLength(kMaxText);
-    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 44);
+    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 56);
     return box;
 }
 
@@ -60,7 +60,8 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     // Default settings, with the entropy source inside.
     auto* defaults = new QGroupBox(QStringLiteral("Default settings"), this);
     boards_ = new NumberBox(2, defaults);
-    boards_->setFixedWidth(fontMetrics().averageCharWidth() * 8);
+    boards_->setFixedSize(fontMetrics().averageCharWidth() * 8,
+                          boards_->edit()->sizeHint().height());
     auto* source = new QGroupBox(QStringLiteral("Entropy Source"), defaults);
     radioNoise_ = new QRadioButton(QString::fromLatin1(kRadioNoiseDisplayName), source);
     anu_ = new QRadioButton(QStringLiteral("ANU"), source);
@@ -79,6 +80,7 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     defaultsLayout->addWidget(boards_, 0, 1, Qt::AlignLeft);
     defaultsLayout->addWidget(source, 1, 0, 1, 2);
     defaultsLayout->addWidget(new QLabel(QStringLiteral("Site"), defaults), 2, 0);
+    site_->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
     defaultsLayout->addWidget(site_, 2, 1);
     defaultsLayout->addWidget(doubleDummy_, 3, 0, 1, 2);
 
