@@ -25,4 +25,10 @@ void HandRecordDialog::accept() {
     QDialog::accept();
 }
 
+void editHandRecordOptions(HandRecordOptions& options, const std::string& programFolder,
+                           Notifier& notifier, QWidget* owner) {
+    HandRecordDialog dialog(options, programFolder, notifier, owner);
+    dialog.exec();
+}
+
 } // namespace kestrova

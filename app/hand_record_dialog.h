@@ -27,4 +27,8 @@ class HandRecordDialog : public QDialog {
     HandRecordPanel* panel_;
 };
 
+// Runs the dialog modally over `owner`; the options change only on OK.
+void editHandRecordOptions(HandRecordOptions& options, const std::string& programFolder,
+                           Notifier& notifier, QWidget* owner);
+
 } // namespace kestrova

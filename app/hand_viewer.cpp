@@ -139,4 +139,11 @@ void HandViewer::placeBeside(const QWidget* mainWindow) {
         move(mainWindow->frameGeometry().topLeft() + QPoint(50, 50));
 }
 
+HandViewer* openHandViewer(ViewerSnapshot snapshot, QWidget* mainWindow) {
+    auto* viewer = new HandViewer(std::move(snapshot), mainWindow);
+    viewer->placeBeside(mainWindow);
+    viewer->show();
+    return viewer;
+}
+
 } // namespace kestrova

@@ -72,4 +72,8 @@ class HandViewer : public QWidget {
     std::vector<QPushButton*> boards_;
 };
 
+// View Deals: a new viewer owned by the main window, placed beside it and shown. The window
+// deletes itself when closed; keep the result in a QPointer.
+HandViewer* openHandViewer(ViewerSnapshot snapshot, QWidget* mainWindow);
+
 } // namespace kestrova

@@ -221,4 +221,9 @@ void SettingsDialog::chooseLibrary(LibraryBox which) {
         libraries_[which]->setText(QString::fromStdString(chosen->path));
 }
 
+bool editSettings(const SettingsDialogContext& context, QWidget* owner) {
+    SettingsDialog dialog(context, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace kestrova

@@ -84,6 +84,11 @@ class SettingsDialog : public QDialog {
     std::array<QPushButton*, 3> libraryChanges_{};
 };
 
+// Runs the Settings dialog modally over `owner`. True when confirmed with OK: the settings are
+// then written, saved and put in force (the hand-record options in force replaced). Either way
+// the caller re-applies the security flags of context.settings to its controls afterwards.
+bool editSettings(const SettingsDialogContext& context, QWidget* owner);
+
 // The radio-noise web service as the program names it.
 inline constexpr const char* kRadioNoiseDisplayName = "RANDOM.ORG";
 

@@ -5,6 +5,7 @@
 #include "testsupport/recording_notifier.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -213,11 +214,15 @@ class HandViewerTest : public QObject {
         main.resize(300, 200);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        auto* viewer = new HandViewer(snapshot(2), &main);
-        viewer->placeBeside(&main);
-        QCOMPARE(viewer->pos(), main.frameGeometry().topLeft() + QPoint(50, 50));
-        QVERIFY(viewer->isWindow());
-        QCOMPARE(viewer->parentWidget(), &main); // closed with the main window
+        QPointer<HandViewer> first = openHandViewer(snapshot(2), &main);
+        QPointer<HandViewer> second = openHandViewer(snapshot(1), &main);
+        QVERIFY(first && second && first != second); // several viewers may be open
+        QCOMPARE(first->pos(), main.frameGeometry().topLeft() + QPoint(50, 50));
+        QVERIFY(first->isWindow() && first->isVisible());
+        QCOMPARE(first->parentWidget(), &main); // closed with the main window
+        first->close();
+        QTRY_VERIFY(first.isNull()); // a closed viewer is gone
+        QVERIFY(second);
     }
 };
 
