@@ -101,6 +101,22 @@ class SettingsDialogTest : public QObject {
         QVERIFY(f.applied.handRecord.tenInDigits);
     }
 
+    void storeFailureStillClosesWithTheDialogsValues() {
+        SettingsFixture f;
+        // A store whose folder is a plain file can be neither read nor written.
+        std::ofstream(f.dir.path() / "blocker") << "x";
+        SettingsStore broken(f.dir.path() / "blocker" / "settings.json", f.notifier);
+        auto d = std::make_unique<SettingsDialog>(SettingsDialogContext{
+            f.settings, f.applied, broken, f.programFolder(), f.notifier, f.files, f.folders});
+        d->numberOfBoards()->setText(QStringLiteral("20"));
+        d->accept();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(!d->saved());
+        QCOMPARE(f.notifier.messages,
+                 (std::vector<test::Message>{{"Failed to access registry", "Registry Error"}}));
+        QCOMPARE(f.settings.numberOfBoards, 20);
+    }
+
     void cancelChangesNothing() {
         SettingsFixture f;
         const Settings before = f.settings;
