@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils
     clang libclang-rt-14-dev
+    dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
 )
 
 missing=()

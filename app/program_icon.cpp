@@ -1,0 +1,9 @@
+#include "app/program_icon.h"
+
+namespace kestrova {
+
+QIcon programIcon() {
+    return QIcon(QStringLiteral(":/kestrova/kestrova.png"));
+}
+
+} // namespace kestrova

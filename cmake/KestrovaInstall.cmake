@@ -1,0 +1,97 @@
+# Installing Kestrova: a self-contained program folder (the program, its helpers, css/, dll/
+# with the run-time library links, Outputs/) at the install prefix, /opt/kestrova unless one is
+# given, plus a desktop entry, the icon and a `kestrova` command under KESTROVA_DESKTOP_PREFIX.
+# `cpack -G DEB` in the build folder packs the same layout as kestrova_<version>_amd64.deb.
+#
+# Subsystems add to the program folder through two global properties:
+#   KESTROVA_PROGRAM_HELPERS    executables installed beside the program
+#   KESTROVA_PROGRAM_LIBRARIES  shared libraries of ours installed in dll/
+if(NOT TARGET kestrova)
+    return()
+endif()
+
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(CMAKE_INSTALL_PREFIX /opt/kestrova CACHE PATH "The program folder" FORCE)
+endif()
+set(KESTROVA_DESKTOP_PREFIX /usr CACHE STRING
+    "Where share/applications, share/icons and bin/kestrova go; empty: under the install prefix")
+
+# The program finds css/ and dll/ beside itself (/proc/self/exe), so everything lands in one
+# folder and the command on the PATH is only a link to it.
+install(TARGETS kestrova RUNTIME DESTINATION .)
+get_property(helpers GLOBAL PROPERTY KESTROVA_PROGRAM_HELPERS)
+if(helpers)
+    install(TARGETS ${helpers} RUNTIME DESTINATION .)
+endif()
+get_property(libraries GLOBAL PROPERTY KESTROVA_PROGRAM_LIBRARIES)
+if(libraries)
+    install(TARGETS ${libraries} LIBRARY DESTINATION dll)
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/css/ DESTINATION css PATTERN .gitkeep EXCLUDE)
+# Outputs/ stays root's: event boards must not be readable or replaceable by other users, so
+# a user of the installed program saves into a folder of their own.
+install(DIRECTORY DESTINATION Outputs)
+
+# dll/: links to Debian's libraries under the names the settings' default paths use, made
+# here and installed as links.
+set(link_dir ${CMAKE_BINARY_DIR}/install-dll)
+file(MAKE_DIRECTORY ${link_dir})
+foreach(pair "${KESTROVA_LUA_LIBRARY}|liblua53.so" "${KESTROVA_DDS_LIBRARY}|libdds.so")
+    string(REPLACE "|" ";" parts "${pair}")
+    list(GET parts 0 real)
+    list(GET parts 1 link)
+    if(real)
+        file(CREATE_LINK ${real} ${link_dir}/${link} SYMBOLIC)
+    endif()
+endforeach()
+install(DIRECTORY ${link_dir}/ DESTINATION dll)
+
+# Desktop entry, icon and command, placed when installing so that `cmake --install --prefix`
+# points them at the folder actually chosen.
+set(KESTROVA_ICON_SVG ${CMAKE_SOURCE_DIR}/app/resources/kestrova.svg)
+set(KESTROVA_ICON_PNG ${CMAKE_SOURCE_DIR}/app/resources/kestrova.png)
+set(KESTROVA_DESKTOP_IN ${CMAKE_SOURCE_DIR}/cmake/kestrova.desktop.in)
+install(CODE "
+    set(root \"${KESTROVA_DESKTOP_PREFIX}\")
+    if(NOT root)
+        set(root \"\${CMAKE_INSTALL_PREFIX}\")
+    endif()
+    set(KESTROVA_EXEC \"\${CMAKE_INSTALL_PREFIX}/kestrova\")
+    configure_file(\"${KESTROVA_DESKTOP_IN}\" \"${CMAKE_BINARY_DIR}/kestrova.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${root}/share/applications\" TYPE FILE
+         FILES \"${CMAKE_BINARY_DIR}/kestrova.desktop\")
+    file(INSTALL DESTINATION \"\${root}/share/icons/hicolor/scalable/apps\" TYPE FILE
+         FILES \"${KESTROVA_ICON_SVG}\")
+    file(INSTALL DESTINATION \"\${root}/share/icons/hicolor/256x256/apps\" TYPE FILE
+         FILES \"${KESTROVA_ICON_PNG}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${root}/bin\")
+    file(CREATE_LINK \"\${CMAKE_INSTALL_PREFIX}/kestrova\" \"\$ENV{DESTDIR}\${root}/bin/kestrova\"
+         SYMBOLIC)
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${root}/bin/kestrova -> \${CMAKE_INSTALL_PREFIX}/kestrova\")
+")
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrova)
+set(CPACK_PACKAGE_VENDOR Velmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bridge deal generator for event organisers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kestrova deals the boards of a bridge event from true entropy (camera, microphone, web\
+ random services or files), keeps each set in a deal store file and writes PBN, DLM, DUP, CSV,\
+ HTML and PDF hand records, with double-dummy analysis, a hand viewer and Lua scripting.")
+set(CPACK_SET_DESTDIR ON) # the desktop entry and the command live outside the program folder
+set(CPACK_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrova developers <kestrova@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kestrova")
+# The libraries the program links come from dpkg-shlibdeps; those it loads by path or starts as
+# programs at run time are named here: Lua, the solver, the PDF converter, the browser opener,
+# Qt's platform and multimedia plugins with GStreamer's, and a font with the suit symbols.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "liblua5.3-0, libdds0, wkhtmltopdf, libcurl4, xdg-utils, qt6-qpa-plugins, libqt6multimedia6,\
+ gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core")
+include(CPack)
