@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,23 @@ TEST_F(HeadlessTest, NothingToRunExitsTwo) {
     EXPECT_EQ(err.str(), "DLL Error: Failed to load Lua DLL\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(ScriptHost::instance(), nullptr);
+}
+
+TEST_F(HeadlessTest, TheExampleScriptsRunThroughToWritingFiles) {
+    for (const char* name :
+         {"weekly_club_night.kss", "congress_99_boards.kss", "three_sessions.kss"}) {
+        window = test::RecordingScriptWindow();
+        window.enabled = {ids::kGetEntropy, ids::kClearEntropy, ids::kMakeDeals,
+                          ids::kClearDeals, ids::kSaveDeals,    ids::kWriteFiles};
+        out.str("");
+        const std::string path = std::string(KESTROVA_EXAMPLES_DIR) + "/" + name;
+        runScriptHeadless({path, KESTROVA_LUA_LIBRARY_PATH, false}, window, notifier, out);
+        EXPECT_EQ(out.str().find("Lua error"), std::string::npos) << name << ": " << out.str();
+        EXPECT_EQ(window.events.back(), "command 1032") << name;
+        EXPECT_NE(std::find(window.events.begin(), window.events.end(), "command 1034"),
+                  window.events.end())
+            << name;
+    }
 }
 
 TEST(CommandLineTest, OptionsChooseWhatTheProgramDoes) {
