@@ -34,6 +34,16 @@ void StreamNotifier::message(const std::string& text, const std::string& caption
          << std::flush;
 }
 
+std::optional<FileDialogResult> HeadlessFileDialogs::openFile(const FileDialogRequest&) {
+    notifier_.message("A file dialog cannot be answered in a script run", "No file chosen");
+    return std::nullopt;
+}
+
+std::optional<FileDialogResult> HeadlessFileDialogs::saveFile(const FileDialogRequest&) {
+    notifier_.message("A file dialog cannot be answered in a script run", "No file chosen");
+    return std::nullopt;
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -113,6 +123,7 @@ int runScriptHeadless(const HeadlessRun& run, ScriptWindow& window, StreamNotifi
     StreamConsole console(out);
     host.attachWindow(console, window);
     host.verbose = run.verbose;
+    host.cKeyDown = run.cKeyDown;
     const int messagesBefore = notifier.count();
     host.runChunk(*script);
     host.detachWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/notifier.h"
+#include "store/file_dialogs.h"
 
 #include <iosfwd>
 #include <string>
@@ -21,6 +22,19 @@ class StreamNotifier : public Notifier {
   private:
     std::ostream& out_;
     int count_ = 0;
+};
+
+// A run without a window has nobody to answer a file dialog: every dialog is cancelled and
+// the notifier is told, so the run ends with exit status 1. Scripts name their files instead
+// (SaveDeals with a name before WriteFiles).
+class HeadlessFileDialogs : public FileDialogs {
+  public:
+    explicit HeadlessFileDialogs(Notifier& notifier) : notifier_(notifier) {}
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override;
+
+  private:
+    Notifier& notifier_;
 };
 
 enum class CommandLineAction { OpenWindow, RunScript, ShowHelp, ShowVersion, Invalid };
@@ -46,6 +60,7 @@ struct HeadlessRun {
     std::string scriptPath;
     std::string luaLibraryPath;
     bool verbose = false;
+    bool (*cKeyDown)() = nullptr; // CheckC's probe; none: the key is never down
 };
 
 // Runs a script file through a host of its own against the given window, writing the console

@@ -164,13 +164,19 @@ void ScriptingWindow::press(int id) {
 }
 
 void ScriptingWindow::run(int id) {
-    if (host_ == nullptr)
+    // A message box shown by a command runs an event loop of its own; a second run must not
+    // start from inside the first.
+    if (host_ == nullptr || running_)
         return;
     const QTextCursor cursor = editor_->textCursor();
     const QString chunk =
         scriptChunk(id, editor_->toPlainText(), cursor.selectionStart(), cursor.selectionEnd());
     host_->verbose = verbose_->isChecked();
+    running_ = true;
+    const QPointer<ScriptingWindow> alive(this);
     host_->runChunk(chunk.toUtf8().toStdString());
+    if (alive)
+        running_ = false;
 }
 
 void ScriptingWindow::load() {

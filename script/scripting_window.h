@@ -80,6 +80,7 @@ class ScriptingWindow : public QDialog, private ScriptConsole {
     QPlainTextEdit* editor_ = nullptr;
     QPlainTextEdit* console_ = nullptr;
     QCheckBox* verbose_ = nullptr;
+    bool running_ = false;
 };
 
 // The chunk the Run buttons hand to the interpreter, from the editor's text and selection.

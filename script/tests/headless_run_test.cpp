@@ -71,6 +71,23 @@ TEST_F(HeadlessTest, AMessageFromTheWindowGoesToStandardErrorAndFailsTheRun) {
     EXPECT_EQ(err.str(), "File Error: Failed to create PBN file\n");
 }
 
+TEST_F(HeadlessTest, AFileDialogTheWindowWouldShowIsCancelledAndFailsTheRun) {
+    HeadlessFileDialogs dialogs(notifier);
+    window.enabled = {ids::kWriteFiles};
+    window.onCommand = [&](int, const std::string&) { dialogs.saveFile({}); };
+    EXPECT_EQ(run("WriteFiles()"), kExitScriptFailed);
+    EXPECT_EQ(err.str(), "No file chosen: A file dialog cannot be answered in a script run\n");
+    EXPECT_EQ(dialogs.openFile({}), std::nullopt);
+}
+
+TEST_F(HeadlessTest, CheckCAsksTheProbeGiven) {
+    const std::string path = dir.file("c.kss");
+    std::ofstream(path) << "print(CheckC())";
+    runScriptHeadless({path, KESTROVA_LUA_LIBRARY_PATH, false, [] { return true; }}, window,
+                      notifier, out);
+    EXPECT_EQ(out.str(), "1.0");
+}
+
 TEST_F(HeadlessTest, NothingToRunExitsTwo) {
     EXPECT_EQ(runScriptHeadless({dir.file("missing.kss"), KESTROVA_LUA_LIBRARY_PATH, false}, window,
                                 notifier, out),

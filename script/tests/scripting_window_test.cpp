@@ -254,6 +254,29 @@ class ScriptingWindowTest : public QObject {
         QCOMPARE(dialogs.opened.back().initialName, path);
     }
 
+    void aRunCannotStartInsideAnother() {
+        ScriptingWindow& w = open();
+        // A command that shows a message box lets the user reach the window mid-run.
+        target.onCommand = [&w](int, const std::string&) { w.press(sid::kRun); };
+        edit(w, QStringLiteral("SetEntropySource('R') print('once')"), 0, 0);
+        QCOMPARE(consoleAfter(w, sid::kRun), QStringLiteral("once"));
+        target.onCommand = nullptr;
+    }
+
+    void escapeClosesTheWindowAndTheHostStays() {
+        ScriptingWindow& w = open();
+        edit(w, QStringLiteral("kept = 7"), 0, 0);
+        w.press(sid::kRun);
+        ScriptHost* host = currentSharedScriptHost();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([this] { return menu->window() == nullptr; }));
+        QCOMPARE(currentSharedScriptHost(), host);
+        QVERIFY(host->console() == nullptr);
+        ScriptingWindow& again = open();
+        edit(again, QStringLiteral("print(kept)"), 0, 0);
+        QCOMPARE(consoleAfter(again, sid::kRun), QStringLiteral("7"));
+    }
+
     void menuCommandsOpenLoadAndRun() {
         ScriptingWindow* first = menu->scriptEditor();
         QCOMPARE(menu->scriptEditor(), first); // brought to the top, not opened twice
