@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -63,8 +64,12 @@ template <Body body> int entry(lua_State* state) {
     try {
         Call call{*host, *host->window(), state, host->api().gettop(state)};
         body(call);
+    } catch (const std::exception& e) {
+        host->noteCommandFailure();
+        host->consoleWrite(std::string("Error: script command failed: ") + e.what() + "\n");
     } catch (...) {
         host->noteCommandFailure();
+        host->consoleWrite("Error: script command failed\n");
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace kestrova {
 namespace {
@@ -417,6 +418,13 @@ TEST_F(CommandsTest, GetEntropyWithNoWaitStillLooksOnce) {
     host->tickMilliseconds = [&] { return now += 5; };
     window.enabled = {ids::kGetEntropy, ids::kMakeDeals};
     EXPECT_EQ(run("GetEntropy(0)", true), "Entropy got\n");
+}
+
+TEST_F(CommandsTest, AWindowThatThrowsFailsTheCommandAndTheScriptGoesOn) {
+    window.onCommand = [](int, const std::string&) { throw std::runtime_error("disk gone"); };
+    EXPECT_EQ(run("SetEntropySource('A') print('next')", false),
+              "Error: script command failed: disk gone\nnext");
+    EXPECT_EQ(host->commandFailures(), 1);
 }
 
 TEST_F(CommandsTest, CheckCReturnsTheKeysStateAsANumber) {
