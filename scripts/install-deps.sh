@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libgl-dev
     nlohmann-json3-dev
     liblua5.3-0 libdds0 wkhtmltopdf
-    libcurl4-openssl-dev
+    libcurl4-openssl-dev libxcb1-dev libxcb-xtest0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils
     clang libclang-rt-14-dev

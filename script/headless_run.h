@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/notifier.h"
+#include "store/file_dialogs.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class ScriptWindow;
+
+// Shows each message as one line "caption: text" on a stream (standard error in a headless
+// run) and counts them: a message box during a run means something went wrong.
+class StreamNotifier : public Notifier {
+  public:
+    explicit StreamNotifier(std::ostream& out) : out_(out) {}
+    void message(const std::string& text, const std::string& caption) override;
+    int count() const { return count_; }
+
+  private:
+    std::ostream& out_;
+    int count_ = 0;
+};
+
+// A run without a window has nobody to answer a file dialog: every dialog is cancelled and
+// the notifier is told, so the run ends with exit status 1. Scripts name their files instead
+// (SaveDeals with a name before WriteFiles).
+class HeadlessFileDialogs : public FileDialogs {
+  public:
+    explicit HeadlessFileDialogs(Notifier& notifier) : notifier_(notifier) {}
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override;
+
+  private:
+    Notifier& notifier_;
+};
+
+enum class CommandLineAction { OpenWindow, RunScript, ShowHelp, ShowVersion, Invalid };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::OpenWindow;
+    std::string scriptPath; // RunScript
+    bool verbose = false;   // RunScript: start as if the Verbose box were ticked
+    std::string error;      // Invalid: one line saying what is wrong
+};
+
+// Reads the arguments after the program's name. Options it does not know are left to the
+// toolkit, so they give OpenWindow.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+std::string helpText();
+std::string versionText();
+
+constexpr int kExitScriptRan = 0;
+constexpr int kExitScriptFailed = 1; // a Lua error, or a command that could not do its work
+constexpr int kExitCannotRun = 2;    // the script or the Lua library could not be loaded
+
+struct HeadlessRun {
+    std::string scriptPath;
+    std::string luaLibraryPath;
+    bool verbose = false;
+    bool (*cKeyDown)() = nullptr; // CheckC's probe; none: the key is never down
+};
+
+// Runs a script file through a host of its own against the given window, writing the console
+// to out as it goes. Boxes the window would show go to notifier, which the window is expected
+// to use as well.
+int runScriptHeadless(const HeadlessRun& run, ScriptWindow& window, StreamNotifier& notifier,
+                      std::ostream& out);
+
+} // namespace kestrova

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "script/lua_api.h"
+
+#include <span>
+
+namespace kestrova {
+
+// A global Lua function a script calls to drive the main window.
+struct ScriptCommand {
+    const char* name;
+    lua::CFunction function;
+};
+
+// The fourteen commands, in the order they are registered: SetSite ... WriteFiles. They find
+// their host through ScriptHost::instance() and act on its attached ScriptWindow.
+std::span<const ScriptCommand> scriptCommands();
+
+// The radio-noise web service as scripts name it and as the console shows it.
+inline constexpr const char* kRadioNoiseKeyword = "random.org";
+inline constexpr const char* kRadioNoiseDisplayName = "RANDOM.ORG";
+
+// The longest GetEntropy wait a script can ask for, in milliseconds: larger limits are cut to
+// it and negative ones count as no wait, so the wait always ends.
+inline constexpr long long kMaxEntropyWait = 0xFFFFFFFFLL;
+
+} // namespace kestrova

@@ -1,0 +1,255 @@
+#include "script/script_host.h"
+
+#include "engine/notifier.h"
+#include "script/script_commands.h"
+#include "script/script_console.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace kestrova {
+
+namespace {
+
+ScriptHost* g_instance = nullptr;
+
+// Console text is staged through a buffer of this many characters, terminator included;
+// longer text goes through in several pieces.
+constexpr std::size_t kMessageBuffer = 260;
+
+template <typename F> bool bind(void* library, const char* name, F& out, std::string& missing) {
+    void* symbol = dlsym(library, name);
+    if (symbol == nullptr) {
+        if (missing.empty())
+            missing = name;
+        return false;
+    }
+    out = reinterpret_cast<F>(symbol);
+    return true;
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+ScriptHost* ScriptHost::instance() {
+    return g_instance;
+}
+
+ScriptHost::ScriptHost(const std::string& libraryPath, Notifier& notifier) {
+    load(libraryPath, notifier);
+}
+
+ScriptHost::~ScriptHost() {
+    tearDown();
+}
+
+void ScriptHost::load(const std::string& libraryPath, Notifier& notifier) {
+    versionNumber_ = 0;
+    if (g_instance != nullptr) {
+        notifier.message("Only one instance of script class allowed", "Progam Error");
+        return;
+    }
+    // An empty name would make dlopen hand back the program itself.
+    if (!libraryPath.empty())
+        library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) {
+        versionText_ = "DLL Not Found";
+        return;
+    }
+
+    using VersionFunction = const lua::Number* (*)(lua_State*);
+    VersionFunction version = nullptr;
+    std::string ignored;
+    if (!bind(library_, "lua_version", version, ignored)) {
+        versionText_ = "Version string not found";
+    } else {
+        const lua::Number* number = version(nullptr);
+        versionNumber_ = number != nullptr ? static_cast<int>(*number) : 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "%i.%i", versionNumber_ / 100, versionNumber_ % 100);
+        versionText_ = text;
+    }
+
+    if (!bindAll()) {
+        versionNumber_ = 0; // calling through a missing entry point is not an option
+        return;
+    }
+    state_ = api_.newstate();
+    if (state_ == nullptr) {
+        versionNumber_ = 0;
+        return;
+    }
+    api_.openlibs(state_);
+    g_instance = this;
+    registerCommands();
+}
+
+bool ScriptHost::bindAll() {
+    std::string& m = missingFunction_;
+    bool ok = bind(library_, "luaL_newstate", api_.newstate, m);
+    ok = bind(library_, "luaL_openlibs", api_.openlibs, m) && ok;
+    ok = bind(library_, "lua_getglobal", api_.getglobal, m) && ok;
+    ok = bind(library_, "luaL_setfuncs", api_.setfuncs, m) && ok;
+    ok = bind(library_, "lua_settop", api_.settop, m) && ok;
+    ok = bind(library_, "luaL_loadstring", api_.loadstring, m) && ok;
+    ok = bind(library_, "lua_pcallk", api_.pcallk, m) && ok;
+    ok = bind(library_, "lua_pushcclosure", api_.pushcclosure, m) && ok;
+    ok = bind(library_, "lua_setglobal", api_.setglobal, m) && ok;
+    ok = bind(library_, "lua_tonumberx", api_.tonumberx, m) && ok;
+    ok = bind(library_, "lua_type", api_.type, m) && ok;
+    ok = bind(library_, "lua_toboolean", api_.toboolean, m) && ok;
+    ok = bind(library_, "lua_tointegerx", api_.tointegerx, m) && ok;
+    ok = bind(library_, "lua_pushnumber", api_.pushnumber, m) && ok;
+    ok = bind(library_, "lua_gettop", api_.gettop, m) && ok;
+    ok = bind(library_, "lua_tolstring", api_.tolstring, m) && ok;
+    ok = bind(library_, "lua_pushvalue", api_.pushvalue, m) && ok;
+    return ok;
+}
+
+void ScriptHost::registerCommands() {
+    for (const ScriptCommand& c : scriptCommands()) {
+        api_.pushcclosure(state_, c.function, 0);
+        api_.setglobal(state_, c.name);
+    }
+}
+
+void ScriptHost::attachWindow(ScriptConsole& console, ScriptWindow& window) {
+    console_ = &console;
+    window_ = &window;
+    if (state_ == nullptr)
+        return;
+    static const lua::Reg printEntry[] = {{"print", &ScriptHost::print}, {nullptr, nullptr}};
+    api_.getglobal(state_, "_G");
+    api_.setfuncs(state_, printEntry, 0);
+    api_.settop(state_, -2);
+}
+
+void ScriptHost::detachWindow() {
+    console_ = nullptr;
+    window_ = nullptr;
+}
+
+int ScriptHost::print(lua_State* state) {
+    ScriptHost* host = instance();
+    if (host == nullptr)
+        return 0;
+    try {
+        const int count = host->api_.gettop(state);
+        for (int i = 1; i <= count; ++i)
+            host->consoleWrite(host->valueText(state, i));
+    } catch (...) {
+        // Nothing may unwind through the interpreter's C frames.
+    }
+    return 0;
+}
+
+std::string ScriptHost::valueText(lua_State* state, int index) {
+    const int top = api_.gettop(state);
+    if (index < 0)
+        index = top + index + 1;
+    const int kind = api_.type(state, index);
+    std::size_t length = 0;
+    if (kind == lua::kTypeString || kind == lua::kTypeNumber) {
+        const char* text = api_.tolstring(state, index, &length);
+        return text != nullptr ? std::string(text, length) : std::string();
+    }
+    // Tables, booleans, nil and the rest: ask the script's own tostring, which also honours
+    // __tostring. Should that fail, the value shows as nothing.
+    std::string result;
+    api_.getglobal(state, "tostring");
+    api_.pushvalue(state, index);
+    if (api_.pcallk(state, 1, 1, 0, 0, nullptr) == 0 && api_.type(state, -1) == lua::kTypeString) {
+        const char* text = api_.tolstring(state, -1, &length);
+        if (text != nullptr)
+            result.assign(text, length);
+    }
+    api_.settop(state, top);
+    return result;
+}
+
+bool ScriptHost::runChunk(const std::string& text) {
+    if (state_ == nullptr)
+        return false;
+    if (api_.loadstring(state_, text.c_str()) == 0 && api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0)
+        return true;
+    const std::string message = valueText(state_, -1);
+    api_.settop(state_, -2);
+    ++luaErrors_;
+    consoleWrite("Lua error: ");
+    consoleWrite(message);
+    consoleWrite("\n");
+    return false;
+}
+
+void ScriptHost::consoleWrite(std::string_view utf8) {
+    if (console_ == nullptr)
+        return;
+    constexpr std::size_t room = kMessageBuffer - 1;
+    while (utf8.size() > room) {
+        // Cut before a character's first byte, so that every piece is whole UTF-8.
+        std::size_t cut = room;
+        while (cut > 0 && isContinuationByte(utf8[cut]))
+            --cut;
+        if (cut == 0)
+            cut = room;
+        console_->append(std::string(utf8.substr(0, cut)));
+        utf8.remove_prefix(cut);
+    }
+    if (!utf8.empty())
+        console_->append(std::string(utf8));
+}
+
+void ScriptHost::consoleWriteNumber(long long value) {
+    consoleWrite(std::to_string(static_cast<unsigned long long>(value) & 0xFFFFu));
+}
+
+void ScriptHost::tearDown() {
+    // Objects collected while the state closes may call commands: they must find no window.
+    if (g_instance == this)
+        g_instance = nullptr;
+    detachWindow();
+    if (library_ != nullptr) {
+        using CloseFunction = void (*)(lua_State*);
+        CloseFunction close = nullptr;
+        std::string ignored;
+        if (state_ != nullptr && bind(library_, "lua_close", close, ignored))
+            close(state_);
+        dlclose(library_);
+    }
+    library_ = nullptr;
+    state_ = nullptr;
+    versionNumber_ = 0;
+}
+
+namespace {
+std::unique_ptr<ScriptHost>& sharedSlot() {
+    static std::unique_ptr<ScriptHost> host;
+    return host;
+}
+} // namespace
+
+ScriptHost& sharedScriptHost(const std::string& libraryPath, Notifier& notifier) {
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<ScriptHost>(libraryPath, notifier);
+    return *slot;
+}
+
+ScriptHost* currentSharedScriptHost() {
+    return sharedSlot().get();
+}
+
+void discardSharedScriptHost() {
+    auto& slot = sharedSlot();
+    if (slot) {
+        slot->tearDown();
+        slot.reset();
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,258 @@
+#include "script/scripting_window.h"
+
+#include "engine/notifier.h"
+#include "script/c_key_state.h"
+#include "script/script_file.h"
+#include "script/script_host.h"
+#include "store/file_dialogs.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <utility>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kWidthDu = 500;
+constexpr int kHeightDu = 404;
+
+QFont scriptFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+FileDialogRequest scriptDialogRequest(const ScriptingSetup& setup, const std::string& name) {
+    FileDialogRequest request;
+    request.filters = {{"Kestrova Script", "*.kss"}, {"Text File", "*.txt"}};
+    request.defaultExtension = "kss";
+    request.initialFolder = setup.workingDirectory ? setup.workingDirectory() : std::string();
+    request.initialName = name;
+    return request;
+}
+
+} // namespace
+
+QString scriptChunk(int button, const QString& text, int selectionStart, int selectionEnd) {
+    const auto length = static_cast<int>(text.size());
+    const int s = std::clamp(std::min(selectionStart, selectionEnd), 0, length);
+    const int e = std::clamp(std::max(selectionStart, selectionEnd), 0, length);
+    if (button == script_ids::kRunSelection)
+        return text.mid(s, e - s);
+    if (button == script_ids::kRunLine) {
+        // From the line end before the selection's first line (harmless to Lua) to the end of
+        // its last line, so every line touched runs whole.
+        const auto before = s > 0 ? text.lastIndexOf(QLatin1Char('\n'), s - 1) : -1;
+        const int start = before < 0 ? 0 : static_cast<int>(before);
+        const auto after = text.indexOf(QLatin1Char('\n'), e);
+        const int end = after < 0 ? length : static_cast<int>(after);
+        return text.mid(start, end - start);
+    }
+    return text;
+}
+
+ScriptingWindow::ScriptingWindow(QWidget* owner, const ScriptingSetup& setup,
+                                 std::string& scriptName)
+    : QDialog(owner), setup_(setup), scriptName_(scriptName) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Scripting"));
+    setModal(false);
+
+    const QFontMetricsF metrics(font());
+    const double unitX = metrics.averageCharWidth() / 4.0;
+    const double unitY = metrics.height() / 8.0;
+    auto du = [&](int x, int y, int w, int h) {
+        return QRect(qRound(x * unitX), qRound(y * unitY), qRound(w * unitX), qRound(h * unitY));
+    };
+    setFixedSize(du(0, 0, kWidthDu, kHeightDu).size());
+
+    auto addButton = [&](int id, const QString& text, QRect r) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setGeometry(r);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, id] { press(id); });
+    };
+    addButton(script_ids::kRun, QStringLiteral("Run"), du(10, 10, 50, 14));
+    addButton(script_ids::kRunLine, QStringLiteral("Run Line"), du(70, 10, 50, 14));
+    addButton(script_ids::kRunSelection, QStringLiteral("Run Selection"), du(130, 10, 50, 14));
+    addButton(script_ids::kClear, QStringLiteral("Clear"), du(260, 10, 50, 14));
+    addButton(script_ids::kLoad, QStringLiteral("Load"), du(320, 10, 50, 14));
+    addButton(script_ids::kSave, QStringLiteral("Save"), du(380, 10, 50, 14));
+    addButton(script_ids::kSaveAs, QStringLiteral("Save As"), du(440, 10, 50, 14));
+
+    auto textBox = [&](int id, QRect r) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QString::number(id));
+        box->setGeometry(r);
+        box->setFont(scriptFont());
+        box->setLineWrapMode(QPlainTextEdit::NoWrap); // scrolls sideways as typed
+        return box;
+    };
+    editor_ = textBox(script_ids::kEditor, du(10, 30, 480, 170));
+    // The box's text stands to the left of the box.
+    verbose_ = new QCheckBox(this);
+    verbose_->setObjectName(QString::number(script_ids::kVerbose));
+    verbose_->setLayoutDirection(Qt::RightToLeft);
+    verbose_->setText(QStringLiteral("Verbose"));
+    verbose_->setGeometry(du(30, 204, 40, 10));
+    console_ = textBox(script_ids::kConsole, du(10, 216, 480, 170));
+    addButton(script_ids::kClose, QStringLiteral("Close"), du(440, 388, 50, 14));
+
+    button(script_ids::kSave)->setEnabled(false);
+}
+
+ScriptingWindow::~ScriptingWindow() {
+    // The host and its globals stay; only this window's console goes.
+    if (host_ != nullptr && ScriptHost::instance() == host_ && host_->console() == this)
+        host_->detachWindow();
+}
+
+bool ScriptingWindow::attachHost() {
+    const std::string path = setup_.luaLibraryPath ? setup_.luaLibraryPath() : std::string();
+    ScriptHost& host = sharedScriptHost(path, *setup_.notifier);
+    if (!host.usable()) {
+        setup_.notifier->message("Failed to load Lua DLL", "DLL Error");
+        discardSharedScriptHost(); // the next opening loads the library afresh
+        close();
+        return false;
+    }
+    host_ = &host;
+    host.cKeyDown = setup_.cKeyDown != nullptr ? setup_.cKeyDown : &cKeyDownNow;
+    host.attachWindow(*this, *setup_.target);
+    return true;
+}
+
+QPushButton* ScriptingWindow::button(int id) const {
+    return findChild<QPushButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void ScriptingWindow::press(int id) {
+    switch (id) {
+    case script_ids::kRun:
+    case script_ids::kRunLine:
+    case script_ids::kRunSelection:
+        run(id);
+        break;
+    case script_ids::kClear:
+        editor_->clear();
+        break;
+    case script_ids::kLoad:
+        load();
+        break;
+    case script_ids::kSave:
+        if (button(script_ids::kSave)->isEnabled())
+            save();
+        break;
+    case script_ids::kSaveAs:
+        saveAs();
+        break;
+    case script_ids::kClose:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScriptingWindow::run(int id) {
+    // A message box shown by a command runs an event loop of its own; a second run must not
+    // start from inside the first.
+    if (host_ == nullptr || running_)
+        return;
+    const QTextCursor cursor = editor_->textCursor();
+    const QString chunk =
+        scriptChunk(id, editor_->toPlainText(), cursor.selectionStart(), cursor.selectionEnd());
+    host_->verbose = verbose_->isChecked();
+    running_ = true;
+    const QPointer<ScriptingWindow> alive(this);
+    host_->runChunk(chunk.toUtf8().toStdString());
+    if (alive)
+        running_ = false;
+}
+
+void ScriptingWindow::load() {
+    const auto chosen = setup_.fileDialogs->openFile(scriptDialogRequest(setup_, scriptName_));
+    if (!chosen)
+        return;
+    scriptName_ = chosen->path;
+    const std::optional<std::string> text = readScriptFile(scriptName_);
+    if (!text) {
+        setup_.notifier->message("Failed to open Kestrova script file", "File error");
+        return;
+    }
+    editor_->setPlainText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    button(script_ids::kSave)->setEnabled(true);
+}
+
+void ScriptingWindow::saveAs() {
+    const auto chosen = setup_.fileDialogs->saveFile(scriptDialogRequest(setup_, scriptName_));
+    if (!chosen)
+        return;
+    scriptName_ = chosen->path;
+    button(script_ids::kSave)->setEnabled(true);
+    save();
+}
+
+void ScriptingWindow::save() {
+    if (!writeScriptFile(scriptName_, editor_->toPlainText().toUtf8().toStdString()))
+        setup_.notifier->message("Failed to create Kestrova script file", "File error");
+}
+
+void ScriptingWindow::append(const std::string& utf8) {
+    QTextCursor end(console_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    console_->verticalScrollBar()->setValue(console_->verticalScrollBar()->maximum());
+}
+
+void ScriptingWindow::setVerboseBox(bool on) {
+    verbose_->setChecked(on);
+}
+
+ScriptingMenu::ScriptingMenu(QWidget* mainWindow, ScriptingSetup setup)
+    : mainWindow_(mainWindow), setup_(std::move(setup)) {}
+
+ScriptingMenu::~ScriptingMenu() {
+    if (window_)
+        delete window_.data();
+}
+
+ScriptingWindow* ScriptingMenu::scriptEditor() {
+    if (window_) {
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        return window_;
+    }
+    auto* w = new ScriptingWindow(mainWindow_, setup_, scriptName_);
+    window_ = w;
+    if (!w->attachHost()) {
+        window_ = nullptr; // it has closed itself and goes at the next turn of the event loop
+        return nullptr;
+    }
+    w->show();
+    return w;
+}
+
+void ScriptingMenu::loadScript() {
+    if (ScriptingWindow* w = scriptEditor())
+        w->press(script_ids::kLoad);
+}
+
+void ScriptingMenu::runScript() {
+    if (ScriptingWindow* w = scriptEditor()) {
+        w->press(script_ids::kLoad);
+        w->press(script_ids::kRun);
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,159 @@
+#include "script/headless_run.h"
+
+#include "app/control_ids.h"
+#include "script/script_host.h"
+#include "testsupport/recording_script_window.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace kestrova {
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+  protected:
+    int run(const std::string& script, bool verbose = false,
+            std::string library = KESTROVA_LUA_LIBRARY_PATH) {
+        const std::string path = dir.file("run.kss");
+        std::ofstream(path, std::ios::binary) << script;
+        return runScriptHeadless({path, library, verbose}, window, notifier, out);
+    }
+
+    test::TempDir dir;
+    test::RecordingScriptWindow window;
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamNotifier notifier{err};
+};
+
+TEST_F(HeadlessTest, AScriptThatRunsToItsEndExitsZero) {
+    EXPECT_EQ(run("print('one\\n')\r\nSetSite('Club')\r\r\nprint('two\\n')"), kExitScriptRan);
+    EXPECT_EQ(out.str(), "one\ntwo\n");
+    EXPECT_EQ(window.events, (std::vector<std::string>{"text 1037 Club"}));
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(HeadlessTest, VerboseRunsReportSuccessToo) {
+    EXPECT_EQ(run("SetSite('Club')", true), kExitScriptRan);
+    EXPECT_EQ(out.str(), "Site set to: Club\n");
+}
+
+TEST_F(HeadlessTest, FailuresExitOne) {
+    struct Case {
+        const char* script;
+        const char* shown;
+    } cases[] = {
+        {"print('before\\n') error('stop') print('after')", "before\nLua error: "},
+        {"x = = 1", "Lua error: "},
+        {"MakeDeals() print('on')", "on"},
+        {"SetNumberOfBoards(0)", "Error: Number of boards must be in the range 1 to 99\n"},
+        {"WriteFiles()", "Not ready to write files\n"},
+    };
+    for (const Case& c : cases) {
+        out.str("");
+        EXPECT_EQ(run(c.script), kExitScriptFailed) << c.script;
+        EXPECT_EQ(out.str().rfind(c.shown, 0), 0u) << c.script << ": " << out.str();
+    }
+}
+
+TEST_F(HeadlessTest, AMessageFromTheWindowGoesToStandardErrorAndFailsTheRun) {
+    window.enabled = {ids::kWriteFiles};
+    window.onCommand = [this](int id, const std::string&) {
+        if (id == ids::kWriteFiles)
+            notifier.message("Failed to create PBN file", "File Error");
+    };
+    EXPECT_EQ(run("WriteFiles() print('done')"), kExitScriptFailed);
+    EXPECT_EQ(out.str(), "done");
+    EXPECT_EQ(err.str(), "File Error: Failed to create PBN file\n");
+}
+
+TEST_F(HeadlessTest, AFileDialogTheWindowWouldShowIsCancelledAndFailsTheRun) {
+    HeadlessFileDialogs dialogs(notifier);
+    window.enabled = {ids::kWriteFiles};
+    window.onCommand = [&](int, const std::string&) { dialogs.saveFile({}); };
+    EXPECT_EQ(run("WriteFiles()"), kExitScriptFailed);
+    EXPECT_EQ(err.str(), "No file chosen: A file dialog cannot be answered in a script run\n");
+    EXPECT_EQ(dialogs.openFile({}), std::nullopt);
+}
+
+TEST_F(HeadlessTest, CheckCAsksTheProbeGiven) {
+    const std::string path = dir.file("c.kss");
+    std::ofstream(path) << "print(CheckC())";
+    runScriptHeadless({path, KESTROVA_LUA_LIBRARY_PATH, false, [] { return true; }}, window,
+                      notifier, out);
+    EXPECT_EQ(out.str(), "1.0");
+}
+
+TEST_F(HeadlessTest, NothingToRunExitsTwo) {
+    EXPECT_EQ(runScriptHeadless({dir.file("missing.kss"), KESTROVA_LUA_LIBRARY_PATH, false}, window,
+                                notifier, out),
+              kExitCannotRun);
+    EXPECT_EQ(err.str(), "File error: Failed to open Kestrova script file\n");
+    err.str("");
+    EXPECT_EQ(run("print('x')", false, dir.file("liblua53.so")), kExitCannotRun);
+    EXPECT_EQ(err.str(), "DLL Error: Failed to load Lua DLL\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(ScriptHost::instance(), nullptr);
+}
+
+TEST_F(HeadlessTest, TheExampleScriptsRunThroughToWritingFiles) {
+    for (const char* name :
+         {"weekly_club_night.kss", "congress_99_boards.kss", "three_sessions.kss"}) {
+        window = test::RecordingScriptWindow();
+        window.enabled = {ids::kGetEntropy, ids::kClearEntropy, ids::kMakeDeals,
+                          ids::kClearDeals, ids::kSaveDeals,    ids::kWriteFiles};
+        out.str("");
+        const std::string path = std::string(KESTROVA_EXAMPLES_DIR) + "/" + name;
+        runScriptHeadless({path, KESTROVA_LUA_LIBRARY_PATH, false}, window, notifier, out);
+        EXPECT_EQ(out.str().find("Lua error"), std::string::npos) << name << ": " << out.str();
+        EXPECT_EQ(window.events.back(), "command 1032") << name;
+        EXPECT_NE(std::find(window.events.begin(), window.events.end(), "command 1034"),
+                  window.events.end())
+            << name;
+    }
+}
+
+TEST(CommandLineTest, OptionsChooseWhatTheProgramDoes) {
+    using A = CommandLineAction;
+    struct Case {
+        std::vector<std::string> args;
+        A action;
+        std::string script;
+        bool verbose;
+    } cases[] = {
+        {{}, A::OpenWindow, "", false},
+        {{"-platform", "offscreen"}, A::OpenWindow, "", false},
+        {{"--help"}, A::ShowHelp, "", false},
+        {{"-h"}, A::ShowHelp, "", false},
+        {{"--version"}, A::ShowVersion, "", false},
+        {{"--run-script", "club.kss"}, A::RunScript, "club.kss", false},
+        {{"--run-script=club.kss", "--verbose"}, A::RunScript, "club.kss", true},
+        {{"--verbose", "--run-script", "a b.kss"}, A::RunScript, "a b.kss", true},
+        {{"--run-script"}, A::Invalid, "", false},
+        {{"--run-script="}, A::Invalid, "", false},
+        {{"--verbose"}, A::Invalid, "", true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string label = testing::PrintToString(c.args);
+        EXPECT_EQ(line.action, c.action) << label;
+        EXPECT_EQ(line.scriptPath, c.script) << label;
+        EXPECT_EQ(line.verbose, c.verbose) << label;
+        EXPECT_EQ(line.error.empty(), c.action != A::Invalid) << label;
+    }
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionAndVersionNamesTheProgram) {
+    const std::string help = helpText();
+    for (const char* option : {"--run-script FILE", "--verbose", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(versionText().rfind("Kestrova ", 0), 0u);
+    EXPECT_EQ(versionText().back(), '\n');
+}
+
+} // namespace
+} // namespace kestrova
