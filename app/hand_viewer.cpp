@@ -14,11 +14,12 @@ namespace kestrova {
 ViewerSnapshot snapshotOf(const DealSet& set, int firstBoard, bool solveDoubleDummy) {
     ViewerSnapshot s;
     s.firstBoard = firstBoard;
-    for (int k = 0; k < set.count(); ++k)
+    for (int k = 0; k < set.count(); ++k) {
         s.deals.push_back(set.deal(k));
-    s.ddTables = set.ddTables;
+        s.ddTables.push_back(set.hasTrickTable(k) ? set.trickTable(k) : DdTable{});
+    }
     s.solveDoubleDummy = solveDoubleDummy;
-    s.ddValid = set.ddValid;
+    s.ddValid = set.ddValid();
     return s;
 }
 

@@ -193,8 +193,9 @@ class HandViewerTest : public QObject {
         const Holdings h = test::exampleHoldings();
         for (int i = 0; i < 3; ++i)
             set.addDeal(encodeDeal(h));
-        set.ddTables.assign(3, DdTable{});
-        set.ddValid = true;
+        for (int k = 0; k < 3; ++k)
+            set.setTrickTable(k, DdTable{});
+        set.markAnalysed();
         HandViewer viewer(snapshotOf(set, 5, true));
         set.clear();
         viewer.lastButton()->click();
