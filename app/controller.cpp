@@ -11,6 +11,7 @@
 #include "store/deal_store.h"
 #include "store/file_dialogs.h"
 #include "store/pbn_import.h"
+#include "writers/text_limit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -650,8 +651,8 @@ void Controller::captureRunSettings() {
     } else {
         notifier_.message("Failed to read date", "Date error");
     }
-    context_.site = c_.site->text().left(255).toStdString();
-    context_.event = c_.event->text().left(255).toStdString();
+    context_.site = cutToUtf16Units(c_.site->text().toStdString());
+    context_.event = cutToUtf16Units(c_.event->text().toStdString());
     context_.solveDoubleDummy = c_.solveDoubleDummy->isChecked();
     context_.dealSet = &deals_;
     context_.outputBase = outputBase_;
