@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/run_date.h"
+#include "kestrova_version.h"
 #include "writers/hand_record_options.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ struct WriteContext {
     std::string site;  // UTF-8
     std::string event; // UTF-8
     RunDate date;
-    std::string title = "Kestrova alpha 0.30";
+    std::string title = kProgramTitle;
     std::string outputBase;    // path of the deal store file less its extension
     std::string programFolder; // ends in "/"
     HandRecordOptions handRecord;
