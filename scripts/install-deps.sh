@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils
+    xdg-utils
     clang libclang-rt-14-dev
 )
 
