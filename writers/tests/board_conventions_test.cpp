@@ -104,7 +104,7 @@ TEST(BoardConventions, TextTables) {
     EXPECT_EQ(RankSpans[12], "<span class='rank'>2</span>");
     // Card numbers run 01..52 in card order.
     for (int card = 0; card < kCards; ++card) {
-        char expected[3];
+        char expected[12];
         std::snprintf(expected, sizeof expected, "%02d", card + 1);
         EXPECT_EQ(CardNumbers[card / kRanks][card % kRanks], expected) << card;
     }
