@@ -3,6 +3,7 @@
 #include "engine/deal_maker.h"
 #include "engine/deal_set.h"
 #include "engine/entropy_pool.h"
+#include "testsupport/fixed_seed_readings.h"
 #include "testsupport/recording_notifier.h"
 
 #include <benchmark/benchmark.h>
@@ -52,17 +53,13 @@ void BM_EncodeDeal(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeDeal);
 
-class FixedReadings : public SeedReadings {
-  public:
-    std::optional<uint64_t> counter() override { return 0x0123456789ABCDEFULL; }
-    std::optional<uint64_t> freeMemory() override { return 4ULL << 30; }
-};
-
 // Each iteration deals 99 boards into a fresh set from a full pool. Building the set and filling
 // the pool is paused out of the timing; only makeDeals is measured.
 void BM_MakeDeals99(benchmark::State& state) {
     test::RecordingNotifier notifier;
-    FixedReadings readings;
+    test::FixedSeedReadings readings;
+    readings.t = 0x0123456789ABCDEFULL;
+    readings.m = 4ULL << 30;
     std::vector<uint8_t> entropy(kPoolBytes);
     uint64_t x = 0xD1B54A32D192ED03ULL;
     for (auto& b : entropy)

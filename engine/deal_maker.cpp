@@ -4,8 +4,10 @@
 #include "entropy_pool.h"
 #include "notifier.h"
 
+#include <charconv>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace kestrova {
@@ -43,12 +45,32 @@ std::optional<uint64_t> SystemSeedReadings::counter() {
 
 std::optional<uint64_t> SystemSeedReadings::freeMemory() {
     std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    unsigned long long value = 0;
-    std::string unit;
-    while (meminfo >> key >> value >> unit) {
-        if (key == "MemAvailable:")
-            return static_cast<uint64_t>(value) * 1024ULL;
+    const std::string text{std::istreambuf_iterator<char>(meminfo),
+                           std::istreambuf_iterator<char>()};
+    return memAvailableOf(text);
+}
+
+std::optional<uint64_t> memAvailableOf(std::string_view meminfo) {
+    constexpr std::string_view kKey = "MemAvailable:";
+    while (!meminfo.empty()) {
+        const auto end = meminfo.find('\n');
+        std::string_view line = meminfo.substr(0, end);
+        meminfo = end == std::string_view::npos ? std::string_view() : meminfo.substr(end + 1);
+        if (!line.starts_with(kKey))
+            continue;
+        line.remove_prefix(kKey.size());
+        const auto digits = line.find_first_not_of(' ');
+        if (digits == std::string_view::npos)
+            return std::nullopt;
+        line.remove_prefix(digits);
+        uint64_t value = 0;
+        const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+        if (error != std::errc())
+            return std::nullopt;
+        const std::string_view unit(rest, static_cast<size_t>(line.data() + line.size() - rest));
+        if (unit == " kB")
+            return value * 1024ULL;
+        return unit.empty() ? std::optional<uint64_t>(value) : std::nullopt;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -25,6 +26,10 @@ class SystemSeedReadings : public SeedReadings {
     std::optional<uint64_t> counter() override;
     std::optional<uint64_t> freeMemory() override;
 };
+
+// MemAvailable of a /proc/meminfo text, in bytes. The text is read line by line: some lines
+// (HugePages_Total, ...) carry no unit.
+std::optional<uint64_t> memAvailableOf(std::string_view meminfo);
 
 // xorshift64* with shifts 12, 25, 27.
 constexpr uint64_t kGeneratorMultiplier = 0x2545F4914F6CDD1DULL;

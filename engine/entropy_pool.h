@@ -14,9 +14,8 @@ class TextObserver;
 constexpr int kBytesPerBoard = 12;
 constexpr int kPoolBytes = 99 * kBytesPerBoard;
 
-// The radio-button numbers of the main window name the sources.
+// The radio-button numbers of the main window name the sources; the settings store the same.
 enum class EntropySourceKind : int {
-    None = 0,
     Camera = 1003,
     Microphone = 1004,
     RadioNoise = 1005,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,9 @@
 
 namespace kestrova {
 namespace {
+
+// How many taken names a save steps over before it gives up.
+constexpr int kTempNameAttempts = 100;
 
 bool writeAll(int fd, const std::string& text) {
     const char* p = text.data();
@@ -25,42 +29,69 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Writes a new file at path, flushed to disk; removes it again on failure.
-bool writeNewFile(const std::string& path, const std::string& content, FileAccess access) {
-    // A temporary file left by an interrupted save is replaced; a folder there makes this fail.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          access == FileAccess::Private ? 0600 : 0666);
-    if (fd < 0)
-        return false;
+std::string randomTempName() {
+    static constexpr std::string_view kChars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
+    std::string name(kReplacementTempPrefix);
+    for (int i = 0; i < 6; ++i)
+        name += kChars[pick(device)];
+    return name;
+}
+
+// Creates a new file in folder under the first free name nextTempName gives. O_EXCL and
+// O_NOFOLLOW: whatever already sits at a name, a link above all, is stepped over, never opened,
+// truncated or removed. Returns the open descriptor, or -1.
+int createTempFile(const std::filesystem::path& folder, FileAccess access,
+                   const std::function<std::string()>& nextTempName, std::string& tempPath) {
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        tempPath = (folder / nextTempName()).string();
+        const int fd =
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   access == FileAccess::Private ? 0600 : 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR)
+            return -1;
+    }
+    return -1;
+}
+
+// Writes content to fd, flushed to disk, with the permissions access asks for.
+bool fillTempFile(int fd, const std::string& content, FileAccess access) {
     bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
     struct stat st {};
     if (ok && access == FileAccess::ReadOnly && ::fstat(fd, &st) == 0)
         ::fchmod(fd, st.st_mode & 07555); // drop every write permission
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(path.c_str());
     return ok;
 }
 
 } // namespace
 
-std::string replacementTempPath(const std::string& path) {
-    return path + ".tmp";
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access) {
+    return replaceFile(path, content, access, randomTempName);
 }
 
-bool replaceFile(const std::string& path, const std::string& content, FileAccess access) {
-    const std::string temp = replacementTempPath(path);
-    if (!writeNewFile(temp, content, access))
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
+                 const std::function<std::string()>& nextTempName) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string temp;
+    const int fd = createTempFile(folder, access, nextTempName, temp);
+    if (fd < 0)
         return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    bool ok = fillTempFile(fd, content, access);
+    if (::close(fd) != 0)
+        ok = false;
+    // The rename replaces the earlier file as a whole: its own permissions never matter.
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

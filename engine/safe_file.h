@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -9,12 +11,19 @@ enum class FileAccess {
     ReadOnly, // anyone the user's umask allows may read it; nobody may write it
 };
 
-// Replaces the file at path by content without ever leaving half a file: the content goes to
-// replacementTempPath(path) beside it, is flushed to disk, and is renamed into place. On failure
-// the temporary file is removed and an earlier file at path stays whole.
+// Every temporary file replaceFile makes starts with this, followed by six random characters.
+// The name is short, so a target whose name has the longest length allowed can still be saved.
+inline constexpr std::string_view kReplacementTempPrefix = ".kestrova-";
+
+// Replaces the file at path by content without ever leaving half a file: the content goes to a
+// new temporary file in the same folder, created exclusively and never through a link, is
+// flushed to disk, and is renamed into place. On failure the temporary file is removed and an
+// earlier file at path stays whole, its permissions untouched.
 bool replaceFile(const std::string& path, const std::string& content, FileAccess access);
 
-// Where replaceFile writes before renaming.
-std::string replacementTempPath(const std::string& path);
+// The same, with the temporary file names (without folder) taken from nextTempName in turn until
+// one can be created. Lets tests plant something at a name the save will try.
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
+                 const std::function<std::string()>& nextTempName);
 
 } // namespace kestrova

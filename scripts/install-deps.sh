@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev libxcb1-dev libxcb-xtest0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils
+    xdg-utils
     clang libclang-rt-14-dev
     dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
 )

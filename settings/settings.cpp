@@ -3,35 +3,31 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace kestrova {
 
 void resetSettings(Settings& s, const std::string& programFolder) {
-    s.numberOfBoards = 32;
-    s.entropySource = 1003;
-    s.doDoubleDummy = 0;
-    s.site.clear();
-
-    s.layout = "6x4";
-    s.language = "En";
-    s.printMedia = "none";
-    s.dealsPerPage = 24;
-
-    // Once security changes are locked, nothing may turn the flags back on.
-    if (s.allowSecuritySettingsChanges != 0) {
-        s.allowFullSourceSave = 1;
-        s.allowSourceFileLoad = 1;
-        s.allowEntropyFileLoad = 1;
-        s.allowDealsLoad = 1;
+    Settings reset; // the defaults
+    // What a reset leaves alone. Once security changes are locked, nothing may turn the flags
+    // back on.
+    reset.tenInDigits = s.tenInDigits;
+    reset.allowSecuritySettingsChanges = s.allowSecuritySettingsChanges;
+    if (s.allowSecuritySettingsChanges == 0) {
+        reset.allowFullSourceSave = s.allowFullSourceSave;
+        reset.allowSourceFileLoad = s.allowSourceFileLoad;
+        reset.allowEntropyFileLoad = s.allowEntropyFileLoad;
+        reset.allowDealsLoad = s.allowDealsLoad;
     }
 
-    s.workingDirectory = programFolder + "Outputs/";
+    reset.workingDirectory = programFolder + "Outputs/";
     std::error_code ignored; // an existing or uncreatable folder is not worth a message
-    std::filesystem::create_directory(s.workingDirectory, ignored);
+    std::filesystem::create_directory(reset.workingDirectory, ignored);
 
-    s.ddsDll = programFolder + "dll/libdds.so";
-    s.luaDll = programFolder + "dll/liblua53.so";
-    s.wkhtmltoxDll = programFolder + "dll/libwkhtmltox.so";
+    reset.ddsDll = programFolder + "dll/libdds.so";
+    reset.luaDll = programFolder + "dll/liblua53.so";
+    reset.wkhtmltoxDll = programFolder + "dll/libwkhtmltox.so";
+    s = std::move(reset);
 }
 
 void applySettings(const Settings& s, AppliedSettings& applied) {

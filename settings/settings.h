@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/entropy_pool.h"
 #include "writers/hand_record_options.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class Notifier;
 struct Settings {
     // "Main"
     int32_t numberOfBoards = 32;
-    int32_t entropySource = 1003;
+    int32_t entropySource = static_cast<int32_t>(EntropySourceKind::Camera); // its radio number
     // "Output"
     int32_t doDoubleDummy = 0;
     std::string site;
@@ -51,7 +52,8 @@ class SettingsStore {
     const std::filesystem::path& file() const { return file_; }
 
     // Reads every value; a missing one is written back with its current value. False (after
-    // "Failed to access registry") when the store can't be read or written; s is then unchanged.
+    // "Failed to access registry") when the store can't be read, s then unchanged, or when the
+    // missing values can't be written back, the values read then in force all the same.
     bool loadSettings(Settings& s);
     // Writes every value. An unreadable store file is kept aside first, never overwritten.
     bool saveSettings(const Settings& s);
@@ -65,7 +67,9 @@ class SettingsStore {
     Notifier& notifier_;
 };
 
-// Sets every resettable field to its default and creates programFolder + "Outputs/".
+// Puts back the defaults of a fresh Settings{} except what outlives a reset (TenInDigits, the
+// lock on security changes, and the security flags while that lock is on), fills the paths
+// below programFolder and creates programFolder + "Outputs/".
 void resetSettings(Settings& s, const std::string& programFolder);
 void applySettings(const Settings& s, AppliedSettings& applied);
 // Deletes the store, then puts the defaults back in memory and in force.

@@ -1,6 +1,6 @@
-#include "settings/settings.h"
 #include "engine/notifier.h"
 #include "engine/safe_file.h"
+#include "settings/settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -265,27 +265,25 @@ bool SettingsStore::loadSettings(Settings& s) {
         return false;
     }
 
-    // Read into a copy: a store that can't take the written-back values leaves s unchanged.
-    Settings read = s;
     Json& rootKey = openRootKey(store.doc);
     bool changed = false;
     for (const auto& v : kValues) {
-        switch (readValue(rootKey, v, read)) {
+        switch (readValue(rootKey, v, s)) {
         case Read::Ok:
             break;
         case Read::NotFound:
-            rootKey[v.subKey][v.name] = valueOf(read, v);
+            rootKey[v.subKey][v.name] = valueOf(s, v);
             changed = true;
             break;
         case Read::Failed: // the bad value stays in the store until the next save
             break;
         }
     }
+    // The values read stay in force even when the missing ones can't be written back.
     if (changed && !writeStore(file_, store.doc)) {
         reportFailure();
         return false;
     }
-    s = read;
     return true;
 }
 

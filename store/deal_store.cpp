@@ -53,17 +53,27 @@ std::string defaultDealStoreName(const RunDate& date, const std::string& eventUt
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{date.year}, unsigned{date.month},
                   unsigned{date.day});
-    return eventUtf8.empty() ? std::string(text) : std::string(text) + " " + eventUtf8;
+    if (eventUtf8.empty())
+        return text;
+    // The event names a file here, not a path: "/" would make folders of it, the file dialog
+    // reads double quotes as separators between names, control characters and NUL can't be
+    // typed back. Each becomes "_"; the event itself is kept as typed everywhere else.
+    std::string event = eventUtf8;
+    for (char& c : event) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '"' || u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    return std::string(text) + " " + event;
 }
 
 bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
                std::string& outputBase, FileDialogs& dialogs, Notifier& notifier) {
     const std::string name = defaultDealStoreName(request.date, request.event);
     if (deals.savedCount() != 0) {
-        const std::string path = outputBase + ".ksv";
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-        saveDealStore(deals, path, outputBase, notifier);
+        // The read-only earlier file is replaced by a rename, which needs no write permission on
+        // it: a failed save leaves it exactly as it was, read-only included.
+        saveDealStore(deals, outputBase + ".ksv", outputBase, notifier);
     } else if (askName) {
         FileDialogRequest dialog;
         dialog.filters = {{"Kestrova", "*.ksv"}};
@@ -77,10 +87,11 @@ bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
         saveDealStore(deals, chosen->path, outputBase, notifier);
     } else {
         // Without a dialog the default name goes to the working folder, not to whatever folder
-        // the process happens to run in.
+        // the process happens to run in, with the extension the dialog would have given it.
+        const std::string file = name + ".ksv";
         const std::string path = request.workingDirectory.empty()
-                                     ? name
-                                     : (fs::path(request.workingDirectory) / name).string();
+                                     ? file
+                                     : (fs::path(request.workingDirectory) / file).string();
         saveDealStore(deals, path, outputBase, notifier);
     }
     return true;

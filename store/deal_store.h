@@ -18,7 +18,8 @@ class Notifier;
 bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
                    Notifier& notifier);
 
-// "2024-03-09 Club night", or "2024-03-09" without an event.
+// "2024-03-09 Club night", or "2024-03-09" without an event. In the event, "/", '"', NUL and the
+// other control characters become "_", so the name is one file name the dialog takes as it is.
 std::string defaultDealStoreName(const RunDate& date, const std::string& eventUtf8);
 
 struct SaveDealsRequest {
@@ -28,8 +29,8 @@ struct SaveDealsRequest {
 };
 
 // The save step of Save Deals (askName true) and of the script's SaveDeals without a path
-// (askName false). A set saved before goes back to outputBase + ".ksv". Returns false only when
-// the user cancels the save dialog.
+// (askName false), which saves the default name + ".ksv" in the working directory. A set saved
+// before goes back to outputBase + ".ksv". Returns false only when the user cancels the dialog.
 bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
                std::string& outputBase, FileDialogs& dialogs, Notifier& notifier);
 

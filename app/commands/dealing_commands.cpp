@@ -12,26 +12,13 @@
 #include "store/deal_store.h"
 #include "store/file_dialogs.h"
 #include "store/pbn_import.h"
+#include "writers/text_limit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 
 namespace kestrova {
-
-namespace {
-
-constexpr qsizetype kMaxTextUnits = 255;
-
-// At most 255 UTF-16 units, never half of a surrogate pair.
-std::string cutText(const QString& text) {
-    qsizetype n = std::min(text.size(), kMaxTextUnits);
-    if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n).toStdString();
-}
-
-} // namespace
 
 void DealingCommands::registerCommands(CommandRegistry& registry) {
     registry.add(ids::kNumberOfBoards, [this](const std::string&) { boardCountChanged(); });
@@ -225,8 +212,8 @@ void DealingCommands::captureRunSettings() {
     } else {
         x_.notifier.message("Failed to read date", "Date error");
     }
-    w.site = cutText(c.site->text());
-    w.event = cutText(c.event->text());
+    w.site = cutToUtf16Units(c.site->text().toStdString());
+    w.event = cutToUtf16Units(c.event->text().toStdString());
     w.solveDoubleDummy = c.solveDoubleDummy->isChecked();
     w.dealSet = &r.deals;
     w.outputBase = r.outputBase;

@@ -1,4 +1,5 @@
 #include "main_window_harness.h"
+#include "testsupport/file_text.h"
 
 #include "app/qt_seams.h"
 
@@ -19,16 +20,10 @@
 #include <sstream>
 
 using namespace kestrova;
+using kestrova::test::readFile;
 using kestrova::test::WindowHarness;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);

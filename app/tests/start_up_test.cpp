@@ -1,4 +1,5 @@
 #include "main_window_harness.h"
+#include "testsupport/file_text.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -10,16 +11,10 @@
 #include <sstream>
 
 using namespace kestrova;
+using kestrova::test::readFile;
 using kestrova::test::WindowHarness;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 using Check = std::function<void(WindowHarness&)>;
 

@@ -2,6 +2,7 @@
 #include "engine/deal_set.h"
 #include "engine/entropy_pool.h"
 
+#include "testsupport/fixed_seed_readings.h"
 #include "testsupport/recording_notifier.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 
 namespace kestrova {
 namespace {
-
-struct FixedReadings : SeedReadings {
-    std::optional<uint64_t> t = 987654321012ULL;
-    std::optional<uint64_t> m = 8ULL << 30;
-    std::optional<uint64_t> counter() override { return t; }
-    std::optional<uint64_t> freeMemory() override { return m; }
-};
 
 constexpr uint64_t kStart = 123456789ULL;
 
@@ -89,7 +83,7 @@ class DealMakerTest : public ::testing::Test {
     test::RecordingNotifier notifier;
     DealSet set{notifier};
     EntropyPool pool;
-    FixedReadings readings;
+    test::FixedSeedReadings readings;
 };
 
 TEST_F(DealMakerTest, SameInputsGiveSameBoards) {
@@ -141,10 +135,9 @@ TEST_F(DealMakerTest, RecordLayout) {
                                       "  67305985 4294967295          0\n"
                                       "         0          0          0\n";
     ASSERT_EQ(log.substr(0, expectedStart.size()), expectedStart);
-    // The state line: the seeded state, in decimal.
-    uint64_t state = xorshiftStep(xorshiftStep(kStart) ^ (*readings.t - kStart));
-    state = xorshiftStep(state ^ *readings.m);
-    EXPECT_EQ(log.substr(expectedStart.size()), std::to_string(state) + "\n");
+    // The state line: the state seeded from the start counter 123456789, the counter
+    // 987654321012 and 8 GiB free, worked out by hand, in decimal.
+    EXPECT_EQ(log.substr(expectedStart.size()), "8978285748772365345\n");
 }
 
 TEST_F(DealMakerTest, PoolKeepsTheBytesNotUsed) {
@@ -198,6 +191,39 @@ TEST_F(DealMakerTest, FailedReadingsAreReportedAndDealingGoesOn) {
     };
     EXPECT_EQ(notifier.messages, expected);
     EXPECT_EQ(set.count(), 1);
+}
+
+TEST(MemAvailable, ReadsTheLineOfItsOwnWhateverTheLinesAroundIt) {
+    const std::string head = "MemTotal:       24683500 kB\nMemFree:        23287296 kB\n";
+    // Lines without a unit, as the huge-page counts are, must not shift the later readings.
+    const std::string noUnits = "HugePages_Total:       0\nHugePages_Free:        0\n"
+                                "HugePages_Rsvd:        0\n";
+    struct Case {
+        std::string text;
+        std::optional<uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {head + "MemAvailable:   23903952 kB\nBuffers:           10824 kB\n" + noUnits,
+         23903952ULL * 1024},
+        {noUnits + "MemAvailable:   23903952 kB\nBuffers:           10824 kB\n",
+         23903952ULL * 1024},
+        {head + noUnits + "MemAvailable:          7 kB", 7 * 1024},
+        {"Unit:  3\nMemAvailable:  12\n", 12},
+        {head + noUnits, std::nullopt},
+        {"", std::nullopt},
+        {"MemAvailable:   lots kB\n", std::nullopt},
+        {"MemAvailable:   5 MB\n", std::nullopt},
+        {"NotMemAvailable:   5 kB\nMemAvailable:   6 kB\n", 6 * 1024},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memAvailableOf(c.text), c.bytes) << c.text;
+}
+
+TEST(MemAvailable, TheSystemReadingIsThere) {
+    SystemSeedReadings readings;
+    const auto bytes = readings.freeMemory();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(*bytes, 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "entropy/entropy_file.h"
 
+#include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
@@ -17,20 +18,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using test::Message;
+using test::readFile;
 using test::RecordingNotifier;
 using test::TempDir;
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::writeFile;
 
 // n bytes that differ from their neighbours and from other runs with another start.
 Bytes run(int n, int start) {

@@ -1,4 +1,6 @@
 #include "settings/settings.h"
+#include "testsupport/file_size_limit.h"
+#include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
@@ -24,13 +26,12 @@ using nlohmann::json;
 const test::Message kRegistryError{"Failed to access registry", "Registry Error"};
 
 std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::readFile(file.string());
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    test::writeFile(file.string(), bytes);
 }
 
 std::vector<std::string> filesIn(const fs::path& folder) {
@@ -235,6 +236,34 @@ TEST_F(SettingsStoreTest, MissingValuesAreWrittenBackWithTheirCurrentValue) {
     EXPECT_EQ(storedValue("Files", "wkhtmltoxDLL"), programFolder + "dll/libwkhtmltox.so");
     EXPECT_EQ(storedValue("Main", "NumberOfBoards"), 7);
     EXPECT_EQ(storedValue("Output", "Layout"), 5);
+}
+
+TEST_F(SettingsStoreTest, ValuesReadStayWhenTheMissingOnesCannotBeWrittenBack) {
+    Settings first = startUp();
+    first.site = "Velmora Bridge Club";
+    first.numberOfBoards = 20;
+    first.dealsPerPage = 6;
+    ASSERT_TRUE(store.saveSettings(first));
+    json doc = stored();
+    rootKey(doc).erase("Files");
+    rootKey(doc)["Output"].erase("Language");
+    writeBytes(storeFile, doc.dump());
+    const std::string before = readBytes(storeFile);
+
+    Settings s = startUp();
+    {
+        // The store can be read but no new file of it written, whoever runs the test.
+        test::FileSizeLimit limit(16);
+        EXPECT_FALSE(store.loadSettings(s));
+    }
+    EXPECT_EQ(notifier.messages, std::vector<test::Message>{kRegistryError});
+    EXPECT_EQ(s.site, "Velmora Bridge Club");
+    EXPECT_EQ(s.numberOfBoards, 20);
+    EXPECT_EQ(s.dealsPerPage, 6);
+    EXPECT_EQ(s.language, "En");
+    EXPECT_EQ(s.workingDirectory, programFolder + "Outputs/");
+    EXPECT_EQ(readBytes(storeFile), before);
+    EXPECT_EQ(filesIn(storeFile.parent_path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsEveryValue) {

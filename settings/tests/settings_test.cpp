@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 Settings changedSettings() {
     Settings s;
     s.numberOfBoards = 7;
-    s.entropySource = 1006;
+    s.entropySource = static_cast<int32_t>(EntropySourceKind::Anu);
     s.doDoubleDummy = 1;
     s.site = "Club";
     s.layout = "4x3";

@@ -1,18 +1,18 @@
 #include "store/deal_store.h"
-#include "engine/safe_file.h"
 
 #include "engine/deal_set.h"
 #include "store/file_dialogs.h"
 #include "store/tests/store_test_support.h"
 #include "testsupport/deal_builders.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/recording_notifier.h"
+#include "testsupport/scripted_file_dialogs.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
-#include <unistd.h>
+#include <set>
 
 namespace kestrova {
 namespace {
@@ -25,6 +25,7 @@ using test::firstOf;
 using test::Message;
 using test::readFile;
 using test::RecordingNotifier;
+using test::ScriptedFileDialogs;
 using test::TempDir;
 using test::writeFile;
 
@@ -36,22 +37,12 @@ bool isReadOnly(const std::string& path) {
     return (fs::status(path).permissions() & writable) == fs::perms::none;
 }
 
-// Answers the save dialog with a set path, or cancels; keeps the requests it saw.
-class FakeFileDialogs : public FileDialogs {
-  public:
-    std::optional<FileDialogResult> openFile(const FileDialogRequest&) override {
-        ADD_FAILURE() << "no open dialog expected";
-        return std::nullopt;
-    }
-    std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override {
-        requests.push_back(request);
-        if (!answer)
-            return std::nullopt;
-        return FileDialogResult{*answer, 0};
-    }
-    std::optional<std::string> answer;
-    std::vector<FileDialogRequest> requests;
-};
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
 
 // A set of n boards with distinct, valid indices.
 void fill(DealSet& deals, int n) {
@@ -85,7 +76,7 @@ TEST(SaveDealStore, WritesTargetBoardLinesThenTheLog) {
     EXPECT_EQ(outputBase, dir.file("2024-03-09 Club"));
     EXPECT_EQ(deals.savedCount(), 3);
     EXPECT_TRUE(isReadOnly(path));
-    EXPECT_FALSE(fs::exists(replacementTempPath(path)));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"2024-03-09 Club.ksv"});
     EXPECT_TRUE(notifier.messages.empty());
 }
 
@@ -115,9 +106,8 @@ TEST(SaveDealStore, OutputBaseDropsTheFileNamesExtension) {
 }
 
 TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
-    enum class Fault { TempPlaceIsFolder, FolderMissing, PathIsFolder };
-    for (const Fault fault :
-         {Fault::TempPlaceIsFolder, Fault::FolderMissing, Fault::PathIsFolder}) {
+    enum class Fault { FileTooLarge, FolderMissing, PathIsFolder };
+    for (const Fault fault : {Fault::FileTooLarge, Fault::FolderMissing, Fault::PathIsFolder}) {
         SCOPED_TRACE(static_cast<int>(fault));
         TempDir dir;
         RecordingNotifier notifier;
@@ -128,9 +118,10 @@ TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
         ASSERT_TRUE(saveDealStore(deals, path, outputBase, notifier));
         const std::string earlier = readFile(path);
 
+        std::optional<test::FileSizeLimit> limit;
         switch (fault) {
-        case Fault::TempPlaceIsFolder:
-            fs::create_directories(fs::path(replacementTempPath(path)) / "inside");
+        case Fault::FileTooLarge:
+            limit.emplace(earlier.size());
             break;
         case Fault::FolderMissing:
             path = dir.file("missing/Club.ksv");
@@ -143,6 +134,7 @@ TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
         fill(deals, 5);
         outputBase = "unchanged";
         EXPECT_FALSE(saveDealStore(deals, path, outputBase, notifier));
+        limit.reset();
 
         EXPECT_EQ(notifier.messages, std::vector<Message>{kCreateFailed});
         EXPECT_EQ(outputBase, "unchanged");
@@ -162,6 +154,13 @@ TEST(DefaultDealStoreName, DateThenEvent) {
         {{2024, 3, 9, 6}, "Club night", "2024-03-09 Club night"},
         {{2024, 3, 9, 6}, "", "2024-03-09"},
         {{987, 12, 31, 0}, "Été", "0987-12-31 Été"},
+        // What can't stand in one file name, or that the file dialog reads specially, becomes
+        // "_"; everything else stays.
+        {{2024, 3, 9, 6}, "Coupe \"Hélène\"", "2024-03-09 Coupe _Hélène_"},
+        {{2024, 3, 9, 6}, "U25/U30", "2024-03-09 U25_U30"},
+        {{2024, 3, 9, 6}, "Tab\there\nnew\x7f\x01", "2024-03-09 Tab_here_new__"},
+        {{2024, 3, 9, 6}, std::string("Nul\0after", 9), "2024-03-09 Nul_after"},
+        {{2024, 3, 9, 6}, "A\\B: *? <3> | 3.5 ♠", "2024-03-09 A\\B: *? <3> | 3.5 ♠"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(defaultDealStoreName(c.date, c.event), c.name);
@@ -171,17 +170,19 @@ struct SaveDealsFixture : ::testing::Test {
     TempDir dir;
     RecordingNotifier notifier;
     DealSet deals{notifier};
-    FakeFileDialogs dialogs;
+    ScriptedFileDialogs dialogs;
     std::string outputBase = "unchanged";
     SaveDealsRequest request{{2024, 3, 9, 6}, "Club night", dir.path().string()};
 };
 
 TEST_F(SaveDealsFixture, CancelledDialogSavesNothing) {
     fill(deals, 3);
+    dialogs.cancel();
     EXPECT_FALSE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
 
-    ASSERT_EQ(dialogs.requests.size(), 1u);
-    const FileDialogRequest& asked = dialogs.requests[0];
+    EXPECT_TRUE(dialogs.opened.empty());
+    ASSERT_EQ(dialogs.saved.size(), 1u);
+    const FileDialogRequest& asked = dialogs.saved[0];
     ASSERT_EQ(asked.filters.size(), 1u);
     EXPECT_EQ(asked.filters[0].name, "Kestrova");
     EXPECT_EQ(asked.filters[0].pattern, "*.ksv");
@@ -199,17 +200,18 @@ TEST_F(SaveDealsFixture, CancelledDialogSavesNothing) {
 TEST_F(SaveDealsFixture, SavesAgainOverTheReadOnlyFileWithoutAsking) {
     fill(deals, 3);
     const std::string path = dir.file("Chosen.ksv");
-    dialogs.answer = path;
+    dialogs.answer(path);
     ASSERT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
     ASSERT_TRUE(isReadOnly(path));
     EXPECT_EQ(outputBase, dir.file("Chosen"));
 
     fill(deals, 5);
-    dialogs.answer = dir.file("Other.ksv");
+    dialogs.answer(dir.file("Other.ksv"));
     for (const bool askName : {true, false})
         ASSERT_TRUE(saveDeals(askName, deals, request, outputBase, dialogs, notifier));
 
-    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.saved.size(), 1u);
+    EXPECT_EQ(dialogs.answers.size(), 1u); // the second answer was never asked for
     EXPECT_EQ(boardsOfStoreFile(path), boardsOf(deals));
     EXPECT_EQ(readFile(path).substr(0, 2), "5\n");
     EXPECT_TRUE(isReadOnly(path));
@@ -242,12 +244,53 @@ TEST_F(SaveDealsFixture, WithoutDialogSavesTheDefaultNameInTheWorkingDirectory) 
             InFolder cwd(elsewhere.path());
             ASSERT_TRUE(saveDeals(false, set, request, base, dialogs, n));
         }
-        EXPECT_TRUE(dialogs.requests.empty());
+        EXPECT_TRUE(dialogs.saved.empty());
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-        EXPECT_EQ(boardsOfStoreFile(dir.file("2024-03-09 Club night")), boardsOf(set));
+        // With the extension the save dialog gives, so the import dialog lists the file.
+        EXPECT_EQ(boardsOfStoreFile(dir.file("2024-03-09 Club night.ksv")), boardsOf(set));
         EXPECT_EQ(base, dir.file("2024-03-09 Club night"));
         EXPECT_EQ(set.savedCount(), 2);
     }
+}
+
+TEST_F(SaveDealsFixture, WithoutDialogTheNameIsOneFileWhoseBaseASecondSaveReuses) {
+    request.event = "U25/U30 3.5";
+    fill(deals, 2);
+    ASSERT_TRUE(saveDeals(false, deals, request, outputBase, dialogs, notifier));
+    const std::string path = dir.file("2024-03-09 U25_U30 3.5.ksv");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"2024-03-09 U25_U30 3.5.ksv"});
+    EXPECT_EQ(outputBase, dir.file("2024-03-09 U25_U30 3.5"));
+
+    fill(deals, 4);
+    ASSERT_TRUE(saveDeals(false, deals, request, outputBase, dialogs, notifier));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"2024-03-09 U25_U30 3.5.ksv"});
+    EXPECT_EQ(boardsOfStoreFile(path), boardsOf(deals));
+    EXPECT_TRUE(dialogs.saved.empty());
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(SaveDealsFixture, FailedSaveAgainLeavesTheEarlierFileReadOnlyAndWhole) {
+    fill(deals, 3);
+    const std::string path = dir.file("Chosen.ksv");
+    dialogs.answer(path);
+    ASSERT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+    const std::string earlier = readFile(path);
+    const auto permissions = fs::status(path).permissions();
+    ASSERT_TRUE(isReadOnly(path));
+
+    fill(deals, 5);
+    {
+        // No file may grow past the earlier one: the new, longer one can't be written.
+        test::FileSizeLimit limit(earlier.size());
+        EXPECT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+    }
+    EXPECT_EQ(notifier.messages, std::vector<Message>{kCreateFailed});
+    EXPECT_EQ(readFile(path), earlier);
+    EXPECT_EQ(fs::status(path).permissions(), permissions);
+    EXPECT_TRUE(isReadOnly(path));
+    EXPECT_EQ(deals.savedCount(), 3);
+    EXPECT_EQ(outputBase, dir.file("Chosen"));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Chosen.ksv"});
 }
 
 TEST(ImportDealStore, TakesOnlyWhatFitsUnlessUsingAll) {

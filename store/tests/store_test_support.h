@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/deal_set.h"
+#include "testsupport/file_text.h"
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -21,17 +21,6 @@ namespace kestrova::test {
 
 inline std::string dataFile(const std::string& name) {
     return std::string(KESTROVA_TEST_DATA) + "/" + name;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 inline std::string replaceAll(std::string text, const std::string& from, const std::string& to) {

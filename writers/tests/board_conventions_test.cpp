@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string_view>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -22,21 +25,54 @@ Deal dealOf(const Holdings& h) {
     return decodeDeal(encodeDeal(h));
 }
 
+// The printed 16-board cycle, stated as duplicate boards are marked: the dealer turns clockwise
+// from North with each board, and each side is vulnerable on its own fixed set of boards.
+struct BoardFacts {
+    char dealer;
+    bool nsVulnerable;
+    bool ewVulnerable;
+};
+
+BoardFacts factsOf(int board) {
+    const int b = (board - 1) % 16 + 1;
+    static const std::set<int> nsBoards = {2, 4, 5, 7, 10, 12, 13, 15};
+    static const std::set<int> ewBoards = {3, 4, 6, 7, 9, 10, 13, 16};
+    return {"NESW"[(b - 1) % 4], nsBoards.count(b) > 0, ewBoards.count(b) > 0};
+}
+
 TEST(BoardConventions, SixteenBoardCycleOfDealerAndVulnerability) {
-    // Board 1..16 as the printed cycle reads: dealer letter and vulnerability code.
-    const char* dealers = "NESWNESWNESWNESW";
-    const char* vulnerable[16] = {"None", "NS",  "EW",   "All", "NS",  "EW",   "All", "None",
-                                  "EW",   "All", "None", "NS",  "All", "None", "NS",  "EW"};
-    for (int board = 1; board <= 16; ++board) {
-        SCOPED_TRACE(board);
-        EXPECT_EQ(HandLetters[dealerOf(board)][0], dealers[board - 1]);
-        EXPECT_EQ(VulnerabilityCodes[vulnerabilityOf(board)], vulnerable[board - 1]);
-        // The cycle repeats every 16 boards, also far above the first cycle.
-        for (int cycle : {1, 6, 62}) {
-            EXPECT_EQ(dealerOf(board + 16 * cycle), dealerOf(board));
-            EXPECT_EQ(vulnerabilityOf(board + 16 * cycle), vulnerabilityOf(board));
-        }
+    // The first boards as every duplicate set has them.
+    struct Case {
+        int board;
+        const char* dealer;
+        const char* vulnerable;
+    };
+    const Case known[] = {
+        {1, "N", "None"}, {2, "E", "NS"},    {3, "S", "EW"},  {4, "W", "All"},
+        {5, "N", "NS"},   {8, "W", "None"},  {9, "N", "EW"},  {13, "N", "All"},
+        {16, "W", "EW"},  {17, "N", "None"}, {32, "W", "EW"}, {99, "S", "EW"},
+    };
+    for (const Case& c : known) {
+        SCOPED_TRACE(c.board);
+        EXPECT_EQ(HandLetters[dealerOf(c.board)], c.dealer);
+        EXPECT_EQ(VulnerabilityCodes[vulnerabilityOf(c.board)], c.vulnerable);
     }
+
+    // Every board, far above the first cycle too, against the side-by-side marking.
+    for (int board = 1; board <= 1000; ++board) {
+        SCOPED_TRACE(board);
+        const BoardFacts facts = factsOf(board);
+        EXPECT_EQ(HandLetters[dealerOf(board)][0], facts.dealer);
+        const std::string_view code = VulnerabilityCodes[vulnerabilityOf(board)];
+        EXPECT_EQ(code == "NS" || code == "All", facts.nsVulnerable);
+        EXPECT_EQ(code == "EW" || code == "All", facts.ewVulnerable);
+    }
+
+    // Within one cycle each dealer meets each vulnerability exactly once.
+    std::set<std::pair<int, int>> pairs;
+    for (int board = 1; board <= 16; ++board)
+        pairs.insert({dealerOf(board), vulnerabilityOf(board)});
+    EXPECT_EQ(pairs.size(), 16u);
 }
 
 TEST(BoardConventions, NamedBoards) {
@@ -68,7 +104,7 @@ TEST(BoardConventions, TextTables) {
     EXPECT_EQ(RankSpans[12], "<span class='rank'>2</span>");
     // Card numbers run 01..52 in card order.
     for (int card = 0; card < kCards; ++card) {
-        char expected[3];
+        char expected[12];
         std::snprintf(expected, sizeof expected, "%02d", card + 1);
         EXPECT_EQ(CardNumbers[card / kRanks][card % kRanks], expected) << card;
     }

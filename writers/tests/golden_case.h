@@ -16,6 +16,7 @@
 
 #include "engine/deal_set.h"
 #include "testsupport/deal_builders.h"
+#include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 #include "writers/csv_writer.h"
@@ -159,8 +160,7 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
         throw std::runtime_error("unknown format " + c.format);
     }
     out.extension = "." + c.format;
-    std::ifstream in(*path, std::ios::binary);
-    out.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.file = readFile(*path);
     for (const Message& m : notifier.messages)
         out.messages += m.caption + " | " + m.text + "\n";
     return out;

@@ -4,21 +4,15 @@
 #include "engine/deal.h"
 #include "engine/deal_set.h"
 #include "testsupport/deal_builders.h"
+#include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 #include "writers/write_context.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace kestrova::test {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Lines split at CR LF; a lone LF stays inside its line so that it shows up in comparisons.
 inline std::vector<std::string> crlfLines(const std::string& text) {
