@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils
     clang libclang-rt-14-dev
+    python3 openssl
 )
 
 missing=()
