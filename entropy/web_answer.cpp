@@ -50,64 +50,127 @@ std::string radioNoisePairs(std::string_view body) {
     return pairs;
 }
 
-// A body cut short is no longer JSON, so its data array is read by hand: the object must open
-// the body, and the array's strings are taken up to where the body ends.
-WebAnswerPairs anuCutShort(std::string_view body) {
-    size_t i = 0;
-    const size_t g = body.size();
-    auto skipSpace = [&] {
-        while (i < g && isSpace(body[i]))
-            ++i;
-    };
-    skipSpace();
-    if (i == g || body[i] != '{')
-        return refused(kNotJson);
+// A body cut short is no longer JSON, so it is read by hand: the members of the top-level object
+// up to its "data" array, then the array's strings up to where the body ends.
+class CutAnuReader {
+  public:
+    explicit CutAnuReader(std::string_view body) : b_(body) {}
 
-    constexpr std::string_view kKey = "\"data\"";
-    for (size_t key = body.find(kKey, i); key != std::string_view::npos;
-         key = body.find(kKey, key + 1)) {
-        i = key + kKey.size();
+    WebAnswerPairs read() {
         skipSpace();
-        if (i == g)
+        if (!take('{'))
+            return refused(kNotJson);
+        for (;;) {
+            skipSpace();
+            std::string_view key;
+            if (!readString(key))
+                return refused(kNoData);
+            skipSpace();
+            if (!take(':'))
+                return refused(kNoData);
+            skipSpace();
+            if (key == "data")
+                return readData();
+            if (!skipValue())
+                return refused(kNoData);
+            skipSpace();
+            if (!take(','))
+                return refused(kNoData);
+        }
+    }
+
+  private:
+    bool atEnd() const { return i_ >= b_.size(); }
+
+    void skipSpace() {
+        while (!atEnd() && isSpace(b_[i_]))
+            ++i_;
+    }
+
+    bool take(char c) {
+        if (atEnd() || b_[i_] != c)
+            return false;
+        ++i_;
+        return true;
+    }
+
+    // A whole string, escapes left as they are; false when none starts here or it is cut.
+    bool readString(std::string_view& text) {
+        if (!take('"'))
+            return false;
+        const size_t start = i_;
+        while (!atEnd() && b_[i_] != '"')
+            i_ += b_[i_] == '\\' ? 2 : 1;
+        if (atEnd())
+            return false;
+        text = b_.substr(start, i_ - start);
+        ++i_;
+        return true;
+    }
+
+    // Passes over one whole value of another member; false when it is cut.
+    bool skipValue() {
+        std::string_view ignored;
+        if (!atEnd() && b_[i_] == '"')
+            return readString(ignored);
+        if (!atEnd() && (b_[i_] == '{' || b_[i_] == '[')) {
+            size_t depth = 0;
+            while (!atEnd()) {
+                const char c = b_[i_];
+                if (c == '"') {
+                    if (!readString(ignored))
+                        return false;
+                    continue;
+                }
+                ++i_;
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (--depth == 0)
+                        return true;
+                }
+            }
+            return false;
+        }
+        const size_t start = i_;
+        while (!atEnd() && !isSpace(b_[i_]) && b_[i_] != ',' && b_[i_] != '}' && b_[i_] != ']')
+            ++i_;
+        return !atEnd() && i_ > start;
+    }
+
+    WebAnswerPairs readData() {
+        if (atEnd())
             return refused(kNoData);
-        if (body[i] != ':')
-            continue;
-        ++i;
-        skipSpace();
-        if (i == g)
-            return refused(kNoData);
-        if (body[i] != '[')
+        if (!take('['))
             return refused(kNotHexData);
-        ++i;
-
         std::string pairs;
         for (;;) {
             skipSpace();
-            if (i == g || body[i] == ']')
+            if (atEnd() || b_[i_] == ']')
                 return {pairs, {}};
-            if (body[i] != '"')
+            if (!take('"'))
                 return refused(kNotHexData);
-            const size_t start = ++i;
-            while (i < g && isHex(body[i]))
-                ++i;
-            const size_t length = i - start;
-            if (i == g) { // cut inside the string: its whole pairs count
-                pairs += body.substr(start, length - length % 2);
+            const size_t start = i_;
+            while (!atEnd() && isHex(b_[i_]))
+                ++i_;
+            const size_t length = i_ - start;
+            if (atEnd()) { // cut inside the string: its whole pairs count
+                pairs += b_.substr(start, length - length % 2);
                 return {pairs, {}};
             }
-            if (body[i] != '"' || length % 2 != 0)
+            if (b_[i_] != '"' || length % 2 != 0)
                 return refused(kNotHexData);
-            pairs += body.substr(start, length);
-            ++i;
+            pairs += b_.substr(start, length);
+            ++i_;
             skipSpace();
-            if (i < g && body[i] == ',')
-                ++i;
-            else if (i < g && body[i] != ']')
+            if (!take(',') && !atEnd() && b_[i_] != ']')
                 return refused(kNotHexData);
         }
     }
-    return refused(kNoData);
-}
+
+    std::string_view b_;
+    size_t i_ = 0;
+};
 
 } // namespace
 
@@ -137,7 +200,7 @@ WebAnswerPairs parseAnuAnswer(std::string_view body, bool cutShort) {
     using Json = nlohmann::json;
     const Json doc = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded())
-        return cutShort ? anuCutShort(body) : refused(kNotJson);
+        return cutShort ? CutAnuReader(body).read() : refused(kNotJson);
     if (!doc.is_object())
         return refused(kNoData);
     const auto success = doc.find("success");
