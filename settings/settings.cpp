@@ -32,6 +32,12 @@ void resetSettings(Settings& s, const std::string& programFolder) {
     s.ddsDll = programFolder + "dll/libdds.so";
     s.luaDll = programFolder + "dll/liblua53.so";
     s.wkhtmltoxDll = programFolder + "dll/libwkhtmltox.so";
+
+    // A reset forgets the key too, so deleting the store leaves no secret behind in memory.
+    s.randomOrgAddress = "https://www.random.org";
+    s.anuAddress = "https://qrng.anu.edu.au";
+    s.anuApiKey.clear();
+    s.certificateFile.clear();
 }
 
 void applySettings(const Settings& s, AppliedSettings& applied) {
