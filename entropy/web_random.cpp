@@ -49,7 +49,7 @@ void runStep(EntropyPool& pool, const HttpsRequest& request, const std::string& 
         notifier.message(failureMessage + ": " + reason, kInternetError);
     };
     if (answer.status == 0) {
-        fail(answer.failure);
+        fail(answer.failure.empty() ? "no answer" : answer.failure);
         return;
     }
     if (answer.status < 200 || answer.status > 299) {
