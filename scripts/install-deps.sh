@@ -14,6 +14,7 @@ packages=(
     xdg-utils
     clang libclang-rt-14-dev
     dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
+    python3 openssl
 )
 
 missing=()

@@ -29,6 +29,11 @@ struct Settings {
     // "Security"
     int32_t allowFullSourceSave = 1, allowSourceFileLoad = 1, allowEntropyFileLoad = 1,
             allowDealsLoad = 1, allowSecuritySettingsChanges = 1;
+    // "Internet": how the web random services are reached. The API key is a secret: the store
+    // file is readable by its owner alone. Empty certificate file: the system's store.
+    std::string randomOrgAddress = "https://www.random.org";
+    std::string anuAddress = "https://qrng.anu.edu.au";
+    std::string anuApiKey, certificateFile;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -54,7 +54,7 @@ constexpr TextField text(std::string Settings::*field, Limit limit = Limit::Char
 }
 
 // In the order they are read.
-const std::array<StoredValue, 18> kValues = {{
+const std::array<StoredValue, 22> kValues = {{
     {"Main", "NumberOfBoards", number(&Settings::numberOfBoards)},
     {"Main", "EntropySource", number(&Settings::entropySource)},
     {"Output", "DoDoubleDummy", number(&Settings::doDoubleDummy)},
@@ -74,10 +74,15 @@ const std::array<StoredValue, 18> kValues = {{
     {"Security", "AllowEntropyFileLoad", number(&Settings::allowEntropyFileLoad)},
     {"Security", "AllowDealsLoad", number(&Settings::allowDealsLoad)},
     {"Security", "AllowSecuritySettingsChanges", number(&Settings::allowSecuritySettingsChanges)},
+    {"Internet", "RandomOrgAddress", text(&Settings::randomOrgAddress)},
+    {"Internet", "AnuAddress", text(&Settings::anuAddress)},
+    {"Internet", "AnuApiKey", text(&Settings::anuApiKey)},
+    {"Internet", "CertificateFile", text(&Settings::certificateFile)},
 }};
 
 // The order in which a save writes the sub-keys.
-constexpr std::array<const char*, 4> kSaveOrder = {"Main", "Output", "Security", "Files"};
+constexpr std::array<const char*, 5> kSaveOrder = {"Main", "Output", "Security", "Files",
+                                                   "Internet"};
 
 Json valueOf(const Settings& s, const StoredValue& v) {
     if (const auto* n = std::get_if<NumberField>(&v.field))

@@ -106,6 +106,10 @@ TEST_F(SettingsStoreTest, FirstLoadWritesEveryDefault) {
         {"Security", "AllowEntropyFileLoad", 1},
         {"Security", "AllowDealsLoad", 1},
         {"Security", "AllowSecuritySettingsChanges", 1},
+        {"Internet", "RandomOrgAddress", "https://www.random.org"},
+        {"Internet", "AnuAddress", "https://qrng.anu.edu.au"},
+        {"Internet", "AnuApiKey", ""},
+        {"Internet", "CertificateFile", ""},
     };
     json doc = stored();
     const json& key = rootKey(doc);
@@ -286,6 +290,10 @@ TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsEveryValue) {
     saved.allowEntropyFileLoad = 0;
     saved.allowDealsLoad = 0;
     saved.allowSecuritySettingsChanges = 0;
+    saved.randomOrgAddress = "https://127.0.0.1:4443";
+    saved.anuAddress = "https://api.quantumnumbers.anu.edu.au";
+    saved.anuApiKey = "secret-key";
+    saved.certificateFile = "/etc/ssl/local-ca.pem";
     ASSERT_TRUE(store.saveSettings(saved));
 
     // A later run: its own store object, its own defaults.
@@ -294,6 +302,23 @@ TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsEveryValue) {
     ASSERT_TRUE(later.loadSettings(loaded));
     EXPECT_EQ(loaded, saved);
     EXPECT_TRUE(notifier.messages.empty());
+}
+
+// The store holds the web service's API key: no one but its owner may read it.
+TEST_F(SettingsStoreTest, TheStoreFileIsReadableByItsOwnerAlone) {
+    Settings s = startUp();
+    s.anuApiKey = "secret-key";
+    ASSERT_TRUE(store.saveSettings(s));
+    EXPECT_EQ(fs::status(storeFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(storedValue("Internet", "AnuApiKey"), "secret-key");
+
+    // A first load that writes the defaults back makes it private too.
+    fs::remove(storeFile);
+    Settings fresh = startUp();
+    ASSERT_TRUE(store.loadSettings(fresh));
+    EXPECT_EQ(fs::status(storeFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SettingsStoreTest, NonAsciiSiteIsStoredAsUtf8) {

@@ -34,6 +34,10 @@ Settings changedSettings() {
     s.allowSourceFileLoad = 0;
     s.allowEntropyFileLoad = 0;
     s.allowDealsLoad = 0;
+    s.randomOrgAddress = "https://127.0.0.1:4443";
+    s.anuAddress = "https://127.0.0.1:4444";
+    s.anuApiKey = "key";
+    s.certificateFile = "/tmp/ca.pem";
     return s;
 }
 

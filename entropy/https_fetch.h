@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// One blocking HTTPS GET whose body is kept up to a fixed size.
+struct HttpsRequest {
+    std::string url;
+    std::vector<std::string> headers; // "Name: value"; may hold secrets, never reported
+    std::size_t bufferSize = 0;
+    std::string caFile; // empty: the system's certificate store
+    long connectTimeoutMs = 0;
+    long totalTimeoutMs = 0;
+};
+
+struct HttpsAnswer {
+    bool opened = false;  // false: the client itself could not be set up
+    long status = 0;      // 0: no answer came (no connection, refused certificate, time-out)
+    std::string body;     // at most bufferSize bytes, in order of arrival
+    bool cutShort = true; // the body ended before the server finished it, or filled the buffer
+    std::string failure;  // why the transfer ended early; empty when it ran to its end
+};
+
+// Certificates are always verified; only https is spoken and redirects are not followed, so the
+// headers never travel to another host.
+HttpsAnswer fetchHttps(const HttpsRequest& request);
+
+// The host part of an address ("qrng.anu.edu.au" of "https://qrng.anu.edu.au/x"), or empty.
+std::string hostOf(const std::string& url);
+
+} // namespace kestrova
