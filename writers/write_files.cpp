@@ -3,6 +3,7 @@
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
+#include "writers/html_writer.h"
 #include "writers/pbn_writer.h"
 
 namespace kestrova {
@@ -35,15 +36,14 @@ OpenButtons writeFiles(const WriteContext& context, const OutputFormats& formats
         writeDup(context, paths, notifier);
         buttons.dup = buttonFor(paths.dup);
     }
-    if (html) {
-        if (formats.pdf) {
-            html(context, paths, notifier, true);
-            buttons.pdf = buttonFor(paths.pdf);
-            buttons.html = buttonFor(paths.html);
-        } else if (formats.html) {
-            html(context, paths, notifier, false);
-            buttons.html = buttonFor(paths.html);
-        }
+    const HtmlWriter& htmlWriter = html ? html : HtmlWriter(writeHtml);
+    if (formats.pdf) {
+        htmlWriter(context, paths, notifier, true);
+        buttons.pdf = buttonFor(paths.pdf);
+        buttons.html = buttonFor(paths.html);
+    } else if (formats.html) {
+        htmlWriter(context, paths, notifier, false);
+        buttons.html = buttonFor(paths.html);
     }
     return buttons;
 }

@@ -32,13 +32,13 @@ struct OpenButtons {
     OpenButton csv = OpenButton::Unchanged;
 };
 
-// Writes the HTML hand records, and the PDF from them when makePdf.
+// Writes the HTML hand records, and the PDF from them when makePdf (writeHtml in the program).
 using HtmlWriter = std::function<void(const WriteContext&, OutputPaths&, Notifier&, bool makePdf)>;
 
 // Runs the selected writers in the order PBN, CSV, DLM, DUP, then HTML (with PDF when pdf is
 // set, which implies HTML). One writer's failure never stops the others. Each written format's
 // button follows its path: enabled when a file was produced, disabled otherwise; formats not
-// written, and HTML/PDF while no HTML writer is given, stay Unchanged.
+// written stay Unchanged. Without an HTML writer given, writeHtml runs.
 OpenButtons writeFiles(const WriteContext& context, const OutputFormats& formats,
                        OutputPaths& paths, Notifier& notifier, const HtmlWriter& html = {});
 
