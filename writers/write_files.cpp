@@ -3,6 +3,7 @@
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
+#include "writers/html_writer.h"
 #include "writers/pbn_writer.h"
 
 namespace kestrova {
@@ -34,15 +35,14 @@ WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats
         writeDup(context, paths, notifier);
         record(&WriteReport::dup, paths.dup);
     }
-    if (html) {
-        if (formats.pdf) {
-            html(context, paths, notifier, true);
-            record(&WriteReport::pdf, paths.pdf);
-            record(&WriteReport::html, paths.html);
-        } else if (formats.html) {
-            html(context, paths, notifier, false);
-            record(&WriteReport::html, paths.html);
-        }
+    const HtmlWriter htmlWriter = html ? html : HtmlWriter(writeHtml);
+    if (formats.pdf) {
+        htmlWriter(context, paths, notifier, true);
+        record(&WriteReport::pdf, paths.pdf);
+        record(&WriteReport::html, paths.html);
+    } else if (formats.html) {
+        htmlWriter(context, paths, notifier, false);
+        record(&WriteReport::html, paths.html);
     }
     return report;
 }

@@ -37,13 +37,13 @@ struct WriteReport {
 // outcome is right while a later writer's message is on screen.
 using FormatWritten = std::function<void(WriteOutcome WriteReport::*format, WriteOutcome)>;
 
-// Writes the HTML hand records, and the PDF from them when makePdf.
+// Writes the HTML hand records, and the PDF from them when makePdf (writeHtml in the program).
 using HtmlWriter = std::function<void(const WriteContext&, OutputPaths&, Notifier&, bool makePdf)>;
 
 // Runs the selected writers in the order PBN, CSV, DLM, DUP, then HTML (with PDF when pdf is
 // set, which implies HTML). One writer's failure never stops the others. A format that was run is
-// Written when it produced a file and Failed otherwise; formats not selected, and HTML/PDF while
-// no HTML writer is given, stay NotRun.
+// Written when it produced a file and Failed otherwise; formats not selected stay NotRun. Without
+// an HTML writer given, writeHtml runs.
 WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats,
                        OutputPaths& paths, Notifier& notifier, const HtmlWriter& html = {},
                        const FormatWritten& written = {});

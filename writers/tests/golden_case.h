@@ -3,7 +3,7 @@
 // regenerate_golden.sh rewrites them.
 //
 // case.txt, one setting per line ("#" starts a comment):
-//   format pbn|dlm|dup|csv
+//   format pbn|dlm|dup|csv|html
 //   first 1                      board number of the first deal
 //   range 5 8                    fromBoard toBoard (default: every deal)
 //   site <text> / event <text>   rest of the line, may be empty
@@ -12,6 +12,8 @@
 //   deal N E S W                 four hands as "AKQJ.T98.765.432"
 //   index E S W                  a deal by its index parts
 //   tricks <20 numbers>          the last deal's table: strains S H D C NT, each N E S W
+//   par <text>                   the last deal's par line (HTML)
+//   layout 6x4 / language En / printmedia none / ten 1 / perpage 24   hand-record options
 #pragma once
 
 #include "engine/deal_set.h"
@@ -22,6 +24,7 @@
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
+#include "writers/html_writer.h"
 #include "writers/pbn_writer.h"
 
 #include <filesystem>
@@ -47,6 +50,8 @@ struct GoldenCase {
     bool ddValid = false;
     std::vector<DealIndex> deals;
     std::vector<DdTable> tables;
+    std::vector<std::string> parTexts;
+    HandRecordOptions handRecord;
 };
 
 inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
@@ -84,6 +89,7 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
             values >> n >> e >> s >> w;
             c.deals.push_back(encodeDeal(holdingsFrom(n, e, s, w)));
             c.tables.emplace_back();
+            c.parTexts.emplace_back();
         } else if (key == "index") {
             DealIndex index;
             values >> index.east >> index.south >> index.west;
@@ -91,16 +97,33 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
                 throw std::runtime_error("bad index: " + line);
             c.deals.push_back(index);
             c.tables.emplace_back();
+            c.parTexts.emplace_back();
         } else if (key == "tricks") {
             if (c.tables.empty())
                 throw std::runtime_error("tricks before any deal");
             for (auto& strain : c.tables.back())
                 for (auto& tricks : strain)
                     values >> tricks;
+        } else if (key == "par") {
+            if (c.parTexts.empty())
+                throw std::runtime_error("par before any deal");
+            c.parTexts.back() = rest;
+        } else if (key == "layout") {
+            c.handRecord.layout = rest;
+        } else if (key == "language") {
+            c.handRecord.language = rest;
+        } else if (key == "printmedia") {
+            c.handRecord.printMedia = rest;
+        } else if (key == "ten") {
+            values >> c.handRecord.tenInDigits;
+        } else if (key == "perpage") {
+            values >> c.handRecord.dealsPerPage;
         } else {
             throw std::runtime_error("unknown setting: " + line);
         }
-        if (values.fail() && key != "site" && key != "event" && key != "format")
+        const bool textValue = key == "site" || key == "event" || key == "format" || key == "par" ||
+                               key == "layout" || key == "language" || key == "printmedia";
+        if (values.fail() && !textValue)
             throw std::runtime_error("bad values: " + line);
     }
     if (c.deals.empty())
@@ -140,6 +163,9 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     context.event = c.event;
     context.date = c.date;
     context.outputBase = dir.file("Club");
+    context.programFolder = dir.file("program") + "/"; // no stylesheets to copy
+    context.handRecord = c.handRecord;
+    context.parTexts = c.parTexts;
 
     OutputPaths paths;
     GoldenOutput out;
@@ -156,6 +182,9 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     } else if (c.format == "csv") {
         writeCsv(context, paths, notifier);
         path = &paths.csv;
+    } else if (c.format == "html") {
+        writeHtml(context, paths, notifier, false);
+        path = &paths.html;
     } else {
         throw std::runtime_error("unknown format " + c.format);
     }

@@ -25,7 +25,9 @@ TEST_P(GoldenFile, OutputMatchesByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Writers, GoldenFile,
                          ::testing::Values("pbn_tricks", "pbn_high_boards_no_tricks",
                                            "dlm_boards_5_to_8", "dlm_renumbered", "dup_two_boards",
-                                           "csv_boards"));
+                                           "csv_boards", "html_24_per_page_32_boards",
+                                           "html_one_per_page", "html_from_above_first",
+                                           "html_tricks_and_escapes"));
 
 } // namespace
 } // namespace kestrova

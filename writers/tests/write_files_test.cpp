@@ -156,17 +156,38 @@ TEST(WriteFiles, HtmlStepAndItsButtons) {
     }
 }
 
-TEST(WriteFiles, WithoutAnHtmlWriterItsButtonsStayAsTheyWere) {
-    WriterRun run;
-    run.setSampleBoards(1, 2);
-    run.paths.html = "earlier.html";
-    OutputFormats formats{};
-    formats.pdf = true;
-    formats.csv = true;
-    const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
-    expectButtons(buttons, U, U, U, U, U, E);
-    EXPECT_EQ(run.paths.html, "earlier.html");
-    EXPECT_TRUE(run.notifier.messages.empty());
+TEST(WriteFiles, WithoutAnHtmlWriterTheHandRecordsAndTheirPdfAreWritten) {
+    struct Case {
+        const char* name;
+        std::string library;
+        std::vector<Message> messages;
+        WriteOutcome pdfButton;
+    };
+    const Case cases[] = {
+        {"library found", KESTROVA_WKHTMLTOX, {}, E},
+        {"library missing",
+         "/nonexistent/libwkhtmltox.so",
+         {{"Failed to load wkhtmltox dll", "DLL error"}},
+         D},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterRun run;
+        run.setSampleBoards(1, 2);
+        run.context.wkhtmltoxDLL = c.library;
+        OutputFormats formats{};
+        formats.pdf = true;
+        formats.csv = true;
+        const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+        expectButtons(buttons, U, U, U, E, c.pdfButton, E);
+        EXPECT_EQ(run.paths.html, run.dir.file("2020-05-17 Club.html"));
+        EXPECT_TRUE(fs::is_regular_file(run.paths.html));
+        EXPECT_EQ(run.paths.pdf.empty(), c.pdfButton == D);
+        if (!run.paths.pdf.empty()) {
+            EXPECT_EQ(test::readFile(run.paths.pdf).substr(0, 5), "%PDF-");
+        }
+        EXPECT_EQ(run.notifier.messages, c.messages);
+    }
 }
 
 TEST(WriteFiles, SecondPbnWriteTakesTheNumberedName) {

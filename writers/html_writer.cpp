@@ -1,0 +1,234 @@
+#include "writers/html_writer.h"
+
+#include "engine/deal_set.h"
+#include "engine/notifier.h"
+#include "writers/board_conventions.h"
+#include "writers/pdf_converter.h"
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+struct HandBox {
+    int hand;
+    std::string_view open;
+};
+
+struct SuitLine {
+    int suit;
+    std::string_view open;
+};
+
+constexpr std::array<SuitLine, kSuits> kSuitLines = {{
+    {0, "<div class='spadebox'></div><div class='spadesuit'>"},
+    {1, "<div class='heartbox'></div><div class='heartsuit'>"},
+    {2, "<div class='diamondbox'></div><div class='diamondsuit'>"},
+    {3, "<div class='clubbox'></div><div class='clubsuit'>"},
+}};
+
+// Everything up to and including the last "/"; empty when there is none.
+std::string outputFolderOf(const std::string& outputBase) {
+    const auto slash = outputBase.rfind('/');
+    return slash == std::string::npos ? std::string() : outputBase.substr(0, slash + 1);
+}
+
+void writeHand(std::ostream& out, const Deal& deal, int hand, std::string_view open) {
+    out << open << kCrLf;
+    for (const SuitLine& line : kSuitLines)
+        out << line.open << suitCards(deal, hand, line.suit, RankSpans) << "</div>" << kCrLf;
+    out << "</div>" << kCrLf << kCrLf;
+}
+
+// Ace 4, king 3, queen 2, jack 1, per hand; all zero for a deal whose spade ace has no valid
+// holder.
+std::array<int, kHands> highCardPoints(const Deal& deal) {
+    std::array<int, kHands> points{};
+    if (deal[0] < 0 || deal[0] >= kHands)
+        return points;
+    static constexpr std::array<int, 4> kHonourPoints = {4, 3, 2, 1};
+    for (int suit = 0; suit < kSuits; ++suit) {
+        for (int r = 0; r < 4; ++r) {
+            const int holder = deal[static_cast<size_t>(suit * kRanks + r)];
+            if (holder >= 0 && holder < kHands)
+                points[static_cast<size_t>(holder)] += kHonourPoints[static_cast<size_t>(r)];
+        }
+    }
+    return points;
+}
+
+void writePoints(std::ostream& out, const std::array<int, kHands>& p) {
+    out << "<div class = 'pointsbox'>" << p[North]
+        << "<div class = 'ewpoints'><span class = 'westpoints'>" << p[West] << "</span>" << p[East]
+        << "</div>" << p[South] << "</div>" << kCrLf << kCrLf;
+}
+
+void writeResults(std::ostream& out, const DdTable& table, const std::string& par) {
+    out << "<div class = 'ddbox'>" << kCrLf
+        << "<div class = 'ddclubs'></div><div class = 'dddiamonds'></div><div class = "
+           "'ddhearts'></div><div class = 'ddspades'></div><div class = 'ddnt'></div>"
+        << kCrLf;
+    struct Row {
+        int declarer;
+        char letter;
+        std::string_view head;
+    };
+    static constexpr Row kRows[] = {{North, 'n', "<div class = 'ddnorth'></div>"},
+                                    {South, 's', "<div class = 'ddsouth'></div>"},
+                                    {East, 'e', "<div class = 'ddeast'></div>"},
+                                    {West, 'w', "<div class = 'ddwest'></div>"}};
+    struct Strain {
+        int index;
+        char letter;
+    };
+    static constexpr Strain kStrains[] = {{3, 'c'}, {2, 'd'}, {1, 'h'}, {0, 's'}, {4, 'n'}};
+    for (const Row& row : kRows) {
+        out << row.head;
+        for (const Strain& strain : kStrains) {
+            const int tricks =
+                table[static_cast<size_t>(strain.index)][static_cast<size_t>(row.declarer)];
+            out << "<div class = 'dd" << row.letter << strain.letter;
+            if (tricks >= 7)
+                out << "level'>" << tricks - 6;
+            else
+                out << "tricks'>" << tricks;
+            out << "</div>" << kCrLf;
+        }
+    }
+    // The word "Par" comes from the language stylesheet, like every other label.
+    if (!par.empty())
+        out << "<div class = 'ddpar'><span class = 'parword'></span>" << escapeHtml(par) << "</div>"
+            << kCrLf;
+    out << "</div>" << kCrLf << kCrLf;
+}
+
+void openPage(std::ostream& out, const WriteContext& context, const std::string& pageName) {
+    const RunDate& d = context.date;
+    out << "<div class = 'pagebox'>" << kCrLf << kCrLf;
+    out << "<div class='title'>" << kCrLf << "<p>" << escapeHtml(context.site) << "</p>" << kCrLf;
+    out << "<p><span class='weekday" << d.dayOfWeek << "'></span><span class='day" << d.day << "'>"
+        << d.day << "</span>"
+        << "<span class = 'month" << d.month << "'></span>" << d.year << "</p>" << kCrLf;
+    out << "<p>" << escapeHtml(context.event) << "</p>" << kCrLf << "</div>" << kCrLf << kCrLf;
+    out << "<div class='mymark'><i>" << escapeHtml(pageName) << "</i> printed by "
+        << escapeHtml(context.title) << "</div>" << kCrLf;
+}
+
+// Copies a linked stylesheet beside the page unless a copy is already there; a missing source
+// or a failed copy leaves the link pointing at nothing, which the page survives.
+void copyStylesheet(const std::string& programFolder, const std::string& outputFolder,
+                    const std::string& entry) {
+    const fs::path destination = fs::u8path(outputFolder + entry);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(destination, ec)))
+        return;
+    fs::copy_file(fs::u8path(programFolder + entry), destination, fs::copy_options::none, ec);
+}
+
+} // namespace
+
+std::vector<std::string> stylesheetList(const HandRecordOptions& options) {
+    std::vector<std::string> list = {"css/KestrovaLayout" + options.layout + ".css",
+                                     "css/KestrovaLang" + options.language + ".css"};
+    if (options.printMedia != "none")
+        list.push_back("css/Kestrova" + options.printMedia + "Layout" + options.layout + ".css");
+    if (options.tenInDigits)
+        list.emplace_back("css/Kestrova10.css");
+    return list;
+}
+
+std::string escapeHtml(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifier, bool makePdf) {
+    {
+        auto file = openWriterOutput(context, kHtmlOutput, paths.html, notifier);
+        if (!file)
+            return;
+        std::ostream& out = *file;
+        const DealSet& set = *context.dealSet;
+        const HandRecordOptions& options = context.handRecord;
+        const int perPage = options.dealsPerPage >= 1 ? options.dealsPerPage : 1;
+        const std::string outputFolder = outputFolderOf(context.outputBase);
+        const std::string pageName = context.outputBase.substr(outputFolder.size());
+        const bool withResults = context.solveDoubleDummy && set.ddValid();
+
+        std::error_code ec;
+        fs::create_directory(fs::u8path(outputFolder + "css"), ec);
+
+        out << "<!DOCTYPE html>" << kCrLf << "<html>" << kCrLf << "<head>" << kCrLf;
+        // Declared so that site and event names outside ASCII show as written.
+        out << "<meta charset='utf-8'>" << kCrLf;
+        out << "<title>" << escapeHtml(context.event) << "</title>" << kCrLf;
+        for (const std::string& entry : stylesheetList(options)) {
+            out << "<link rel = 'stylesheet' type = 'text/css' href = '" << entry << "'>" << kCrLf;
+            copyStylesheet(context.programFolder, outputFolder, entry);
+        }
+        out << "</head>" << kCrLf << kCrLf << "<body>" << kCrLf;
+
+        int written = 0;
+        for (int board = context.fromBoard; board <= context.toBoard; ++board, ++written) {
+            const int slot = board - context.firstBoard;
+            const int position = written % perPage;
+            const Deal& deal = set.deal(slot);
+            if (position == 0)
+                openPage(out, context, pageName);
+            out << "<div class = 'dealbox" << position + 1 << "'>" << kCrLf
+                << "<div class='boardno'>" << board << "</div>" << kCrLf << kCrLf;
+            writeHand(out, deal, North, "<div class='northbox'>");
+            out << "<div class = 'dealvulbox'><div class = 'dealvultext'>"
+                << HandNames[static_cast<size_t>(dealerOf(board))] << "<br>"
+                << VulnerabilityTexts[static_cast<size_t>(vulnerabilityOf(board))] << "</div></div>"
+                << kCrLf << kCrLf;
+            writeHand(out, deal, West, "<div class='westbox'>");
+            writeHand(out, deal, East, "<div class='eastbox'>");
+            writeHand(out, deal, South, "<div class='southbox'>");
+
+            const auto points = highCardPoints(deal);
+            if (points[0] + points[1] + points[2] + points[3] != 40)
+                notifier.message("Point count doesn't add up", "Impossible error");
+            writePoints(out, points);
+
+            const auto s = static_cast<size_t>(slot);
+            if (withResults && set.hasTrickTable(slot)) {
+                const std::string noPar;
+                writeResults(out, set.trickTable(slot),
+                             s < context.parTexts.size() ? context.parTexts[s] : noPar);
+            }
+            out << "</div>" << kCrLf << kCrLf;
+            if (position == perPage - 1)
+                out << "</div>" << kCrLf;
+        }
+        if (written % perPage != 0)
+            out << "</div>" << kCrLf;
+        out << "</body>" << kCrLf << "</html>" << kCrLf;
+    } // the page is closed before the converter reads it
+    if (makePdf)
+        convertToPdf(context, paths, notifier);
+}
+
+} // namespace kestrova

@@ -1,0 +1,32 @@
+// The PDF of an HTML hand-record page, made by the wkhtmltox library loaded for one conversion.
+#pragma once
+
+#include "writers/write_context.h"
+
+#include <string>
+
+namespace kestrova {
+
+class Notifier;
+
+// What the library reported during the last conversion, one message and CR LF each.
+struct PdfLogs {
+    std::string errors;
+    std::string warnings;
+};
+
+// The program's logs: they outlive each conversion, which empties them when it starts.
+PdfLogs& programPdfLogs();
+
+// "Name.html" -> "Name.pdf": everything after the last "." becomes "pdf".
+std::string pdfPathFor(const std::string& pagePath);
+
+// Converts the page at paths.html (A4 portrait, colour, print media) to pdfPathFor(paths.html),
+// with the library at context.wkhtmltoxDLL. Sets paths.pdf once the library is bound, even when
+// the conversion then fails. Saves outputBase + "pdfErrors.txt" and "pdfWarnings.txt" when the
+// library reported anything of that kind; empty logs leave older files in place. Every failure
+// is reported through the notifier.
+void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& notifier,
+                  PdfLogs& logs = programPdfLogs());
+
+} // namespace kestrova

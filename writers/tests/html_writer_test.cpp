@@ -1,0 +1,220 @@
+#include "writers/html_writer.h"
+
+#include "writer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Message;
+using test::readFile;
+using test::WriterRun;
+
+std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+struct HtmlRun : WriterRun {
+    HtmlRun() {
+        context.programFolder = dir.file("program") + "/";
+        context.wkhtmltoxDLL = dir.file("no-such-library.so");
+    }
+    std::string write() {
+        writeHtml(context, paths, notifier, false);
+        return paths.html.empty() ? std::string() : readFile(paths.html);
+    }
+};
+
+TEST(HtmlStylesheets, LinksFollowTheOptions) {
+    struct Case {
+        const char* printMedia;
+        bool ten;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {"none", false, {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css"}},
+        {"Mono",
+         false,
+         {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/KestrovaMonoLayout3x2.css"}},
+        // Only the exact text "none" means no print-media sheet.
+        {"None",
+         true,
+         {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/KestrovaNoneLayout3x2.css",
+          "css/Kestrova10.css"}},
+        {"none",
+         true,
+         {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/Kestrova10.css"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.printMedia) + (c.ten ? " ten" : ""));
+        HtmlRun run;
+        run.setSampleBoards(1, 1);
+        run.context.handRecord.layout = "3x2";
+        run.context.handRecord.language = "Nl";
+        run.context.handRecord.printMedia = c.printMedia;
+        run.context.handRecord.tenInDigits = c.ten;
+        EXPECT_EQ(stylesheetList(run.context.handRecord), c.links);
+        EXPECT_EQ(matches(run.write(),
+                          "<link rel = 'stylesheet' type = 'text/css' href = '([^']*)'>\r\n"),
+                  c.links);
+    }
+}
+
+TEST(HtmlStylesheets, CopiedBesideThePageWithoutOverwriting) {
+    HtmlRun run;
+    run.setSampleBoards(1, 2);
+    run.context.handRecord.printMedia = "Mono";
+    fs::create_directories(run.dir.path() / "program/css");
+    for (const char* name : {"KestrovaLayout6x4.css", "KestrovaLangEn.css"})
+        std::ofstream(run.dir.path() / "program/css" / name) << "new " << name;
+    fs::create_directories(run.dir.path() / "css");
+    std::ofstream(run.dir.path() / "css/KestrovaLangEn.css") << "edited by the organiser";
+
+    const std::string page = run.write();
+    EXPECT_NE(page.find("href = 'css/KestrovaMonoLayout6x4.css'"), std::string::npos);
+    EXPECT_EQ(readFile(run.dir.file("css/KestrovaLayout6x4.css")), "new KestrovaLayout6x4.css");
+    EXPECT_EQ(readFile(run.dir.file("css/KestrovaLangEn.css")), "edited by the organiser");
+    // A sheet missing from the program folder is linked all the same, and nothing is said.
+    EXPECT_FALSE(fs::exists(run.dir.file("css/KestrovaMonoLayout6x4.css")));
+    EXPECT_TRUE(run.notifier.messages.empty());
+}
+
+TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
+    struct Case {
+        const char* name;
+        int first, from, to, perPage;
+        int pages;
+        std::vector<std::string> dealBoxes;
+    };
+    const Case cases[] = {
+        {"exact pages", 1, 1, 4, 2, 2, {"1", "2", "1", "2"}},
+        {"partial last page", 1, 1, 5, 2, 3, {"1", "2", "1", "2", "1"}},
+        {"one a page", 1, 1, 3, 1, 3, {"1", "1", "1"}},
+        {"from above first", 10, 12, 14, 24, 1, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlRun run;
+        run.setSampleBoards(c.first, 6);
+        run.context.fromBoard = c.from;
+        run.context.toBoard = c.to;
+        run.context.handRecord.dealsPerPage = c.perPage;
+        const std::string page = run.write();
+        EXPECT_EQ(matches(page, "<div class = 'dealbox(\\d+)'>").size(), c.dealBoxes.size());
+        EXPECT_EQ(matches(page, "<div class = 'dealbox(\\d+)'>"), c.dealBoxes);
+        EXPECT_EQ(matches(page, "(<div class = 'pagebox'>)").size(), static_cast<size_t>(c.pages));
+        EXPECT_EQ(matches(page, "(<div class='mymark'>)").size(), static_cast<size_t>(c.pages));
+        std::vector<std::string> boards;
+        for (int b = c.from; b <= c.to; ++b)
+            boards.push_back(std::to_string(b));
+        EXPECT_EQ(matches(page, "<div class='boardno'>(\\d+)</div>"), boards);
+        // Every box is closed before the body ends.
+        EXPECT_EQ(matches(page, "(<div)").size(), matches(page, "(</div>)").size());
+        EXPECT_NE(page.find("</div>\r\n</body>\r\n</html>\r\n"), std::string::npos);
+    }
+}
+
+TEST(HtmlResults, CellsShowLevelsFromSevenTricksAndTricksBelow) {
+    HtmlRun run;
+    run.setBoards(1, {encodeDeal(test::exampleHoldings())});
+    DdTable table{};
+    table[3] = {7, 6, 13, 0}; // clubs: north 7, east 6, south 13, west 0
+    table[4] = {12, 1, 12, 1};
+    run.set.setTrickTable(0, table);
+    run.set.markAnalysed();
+    run.context.solveDoubleDummy = true;
+    const std::string page = run.write();
+    const std::vector<std::string> clubs = {"ddnclevel'>1", "ddsclevel'>7", "ddectricks'>6",
+                                            "ddwctricks'>0"};
+    EXPECT_EQ(matches(page, "<div class = '(dd[nsew]c[a-z]+'>\\d+)</div>"), clubs);
+    EXPECT_NE(page.find("<div class = 'ddnorth'></div><div class = 'ddnclevel'>1</div>\r\n"
+                        "<div class = 'ddndtricks'>0</div>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<div class = 'ddwest'></div><div class = 'ddwctricks'>0</div>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<div class = 'ddwntricks'>1</div>\r\n</div>\r\n\r\n</div>\r\n"),
+              std::string::npos);
+    // No par text given, no par line.
+    EXPECT_EQ(page.find("ddpar"), std::string::npos);
+}
+
+TEST(HtmlResults, BoxOnlyWhenTickedAndAnalysed) {
+    struct Case {
+        bool solve, valid;
+        bool box;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.solve) + std::to_string(c.valid));
+        HtmlRun run;
+        run.setSampleBoards(1, 2);
+        for (int k = 0; k < 2; ++k)
+            run.set.setTrickTable(k, DdTable{});
+        if (c.valid)
+            run.set.markAnalysed();
+        run.context.solveDoubleDummy = c.solve;
+        run.context.parTexts = {"NS 620, 4S=", ""};
+        const std::string page = run.write();
+        EXPECT_EQ(matches(page, "(<div class = 'ddbox'>)").size(), c.box ? 2u : 0u);
+        // The par line belongs to the results box, and only where a par text was given.
+        EXPECT_EQ(
+            matches(page, "<div class = 'ddpar'><span class = 'parword'></span>([^<]*)</div>"),
+            c.box ? std::vector<std::string>{"NS 620, 4S="} : std::vector<std::string>{});
+    }
+}
+
+TEST(HtmlHands, VoidGivesAnEmptySuitAndPointsAreSummed) {
+    HtmlRun run;
+    run.setBoards(1, {encodeDeal(test::holdingsFrom(".AKQJT98.AKQJT9.", "AKQJT98..8765.AK",
+                                                    "765432.765.432.Q", ".432..JT98765432"))});
+    const std::string page = run.write();
+    EXPECT_NE(page.find("<div class='northbox'>\r\n<div class='spadebox'></div><div "
+                        "class='spadesuit'></div>\r\n<div class='heartbox'>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<div class = 'pointsbox'>20<div class = 'ewpoints'><span class = "
+                        "'westpoints'>1</span>17</div>2</div>\r\n\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(run.notifier.messages.empty());
+}
+
+TEST(HtmlText, DeclaresUtf8AndEscapesMarkupInNames) {
+    HtmlRun run;
+    run.setSampleBoards(1, 1);
+    run.context.site = "Caf\xC3\xA9 <b>";
+    run.context.event = "Juniors <U25> & Seniors";
+    run.context.title = "K&R";
+    const std::string page = run.write();
+    EXPECT_EQ(page.find("<html>\r\n<head>\r\n<meta charset='utf-8'>\r\n<title>"),
+              sizeof("<!DOCTYPE html>\r\n") - 1);
+    EXPECT_NE(page.find("<title>Juniors &lt;U25&gt; &amp; Seniors</title>"), std::string::npos);
+    EXPECT_NE(page.find("<p>Juniors &lt;U25&gt; &amp; Seniors</p>"), std::string::npos);
+    EXPECT_NE(page.find("<p>Caf\xC3\xA9 &lt;b&gt;</p>"), std::string::npos);
+    EXPECT_NE(page.find("</i> printed by K&amp;R</div>"), std::string::npos);
+    EXPECT_EQ(page.find("<U25>"), std::string::npos);
+}
+
+TEST(HtmlFailures, NoPageMeansNoStylesheetsAndNoPdf) {
+    HtmlRun run;
+    run.setSampleBoards(1, 1);
+    run.context.outputBase = run.dir.file("missing/Club");
+    run.paths.pdf = "earlier.pdf";
+    writeHtml(run.context, run.paths, run.notifier, true);
+    EXPECT_EQ(run.notifier.messages,
+              (std::vector<Message>{{"Failed to create HTML file", "File error"}}));
+    EXPECT_EQ(run.paths.html, "");
+    EXPECT_EQ(run.paths.pdf, "earlier.pdf");
+    EXPECT_FALSE(fs::exists(run.dir.file("missing")));
+}
+
+} // namespace
+} // namespace kestrova

@@ -1,0 +1,137 @@
+// The PDF step against the real wkhtmltopdf program, through our libwkhtmltox.so.
+#include "writers/pdf_converter.h"
+
+#include "writer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Message;
+using test::readFile;
+
+struct PdfRun {
+    PdfRun() {
+        context.outputBase = dir.file("Club");
+        context.wkhtmltoxDLL = KESTROVA_WKHTMLTOX;
+    }
+    // A page of its own, optionally linking a stylesheet that is not there.
+    std::string page(const std::string& name, bool missingStylesheet = false) {
+        const std::string path = dir.file(name);
+        std::ofstream(path, std::ios::binary)
+            << "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset='utf-8'>\r\n"
+            << (missingStylesheet ? "<link rel = 'stylesheet' href = 'css/Missing.css'>\r\n" : "")
+            << "</head>\r\n<body><p>Board 1</p></body>\r\n</html>\r\n";
+        return path;
+    }
+    void convert(const std::string& pagePath) {
+        paths.html = pagePath;
+        convertToPdf(context, paths, notifier, logs);
+    }
+    bool isPdf(const std::string& path) const { return readFile(path).rfind("%PDF-", 0) == 0; }
+
+    test::TempDir dir;
+    test::RecordingNotifier notifier;
+    WriteContext context;
+    OutputPaths paths;
+    PdfLogs logs;
+};
+
+TEST(PdfPath, ReplacesWhatFollowsTheLastDot) {
+    EXPECT_EQ(pdfPathFor("/out/Name.html"), "/out/Name.pdf");
+    EXPECT_EQ(pdfPathFor("/out/2020-05-17 Club07.html"), "/out/2020-05-17 Club07.pdf");
+    EXPECT_EQ(pdfPathFor("/out/v1.2/Club.html"), "/out/v1.2/Club.pdf");
+}
+
+TEST(PdfConversion, PageGivesThePdfOfItsNameAndQuietRunsKeepOldLogs) {
+    PdfRun run;
+    std::ofstream(run.dir.file("ClubpdfErrors.txt")) << "old errors";
+    std::ofstream(run.dir.file("ClubpdfWarnings.txt")) << "old warnings";
+    // An existing PDF of the numbered name is simply replaced.
+    std::ofstream(run.dir.file("Name07.pdf")) << "stale";
+    for (const char* name : {"Name", "Name07"}) {
+        SCOPED_TRACE(name);
+        run.convert(run.page(std::string(name) + ".html"));
+        EXPECT_EQ(run.paths.pdf, run.dir.file(std::string(name) + ".pdf"));
+        EXPECT_TRUE(run.isPdf(run.paths.pdf));
+        EXPECT_EQ(run.logs.errors, "");
+        EXPECT_EQ(run.logs.warnings, "");
+    }
+    EXPECT_TRUE(run.notifier.messages.empty());
+    EXPECT_EQ(readFile(run.dir.file("ClubpdfErrors.txt")), "old errors");
+    EXPECT_EQ(readFile(run.dir.file("ClubpdfWarnings.txt")), "old warnings");
+}
+
+TEST(PdfConversion, WarningsOnlyWriteTheWarningLogAndTheNextRunStartsEmpty) {
+    PdfRun run;
+    run.convert(run.page("Name.html", true));
+    EXPECT_TRUE(run.notifier.messages.empty());
+    EXPECT_TRUE(run.isPdf(run.dir.file("Name.pdf")));
+    const std::string expected =
+        "Failed to load file://" + run.dir.file("css/Missing.css") + " (ignore)\r\n";
+    EXPECT_EQ(run.logs.warnings, expected);
+    EXPECT_EQ(readFile(run.dir.file("ClubpdfWarnings.txt")), expected);
+    EXPECT_FALSE(fs::exists(run.dir.file("ClubpdfErrors.txt")));
+
+    run.convert(run.page("Other.html"));
+    EXPECT_EQ(run.logs.warnings, "");
+    EXPECT_EQ(run.logs.errors, "");
+    EXPECT_EQ(readFile(run.dir.file("ClubpdfWarnings.txt")), expected);
+}
+
+TEST(PdfConversion, FailedConversionReportsTheCodeKeepsThePathAndLogsTheErrors) {
+    PdfRun run;
+    run.convert(run.dir.file("Gone.html"));
+    EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{"0", "Pdf creation error"}}));
+    EXPECT_EQ(run.paths.pdf, run.dir.file("Gone.pdf"));
+    EXPECT_FALSE(fs::exists(run.paths.pdf));
+    const std::string errors = readFile(run.dir.file("ClubpdfErrors.txt"));
+    EXPECT_NE(errors.find("Failed loading page"), std::string::npos) << errors;
+    EXPECT_EQ(errors, run.logs.errors);
+    EXPECT_EQ(errors.substr(errors.size() - 2), "\r\n");
+    EXPECT_EQ(errors.find('\n'), errors.find("\r\n") + 1);
+}
+
+TEST(PdfConversion, LogThatCannotBeCreatedIsReported) {
+    PdfRun run;
+    run.context.outputBase = run.dir.file("missing/Club");
+    run.convert(run.page("Name.html", true));
+    EXPECT_EQ(run.notifier.messages,
+              (std::vector<Message>{{"Failed to create pdf error log file", "File error"}}));
+    EXPECT_TRUE(run.isPdf(run.dir.file("Name.pdf")));
+}
+
+TEST(PdfConversion, LibraryProblemsLeaveThePdfPathAsItWas) {
+    struct Case {
+        const char* name;
+        std::string library;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing library", "/nonexistent/libwkhtmltox.so", "Failed to load wkhtmltox dll"},
+        {"empty path", "", "Failed to load wkhtmltox dll"},
+        {"not a library", KESTROVA_TEST_DATA "/pbn_tricks/case.txt",
+         "Failed to load wkhtmltox dll"},
+        {"function missing", KESTROVA_WKHTMLTOX_INCOMPLETE,
+         "Failed to find a required function in wkhtmltox dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRun run;
+        run.context.wkhtmltoxDLL = c.library;
+        run.paths.pdf = "earlier.pdf";
+        run.logs.warnings = "from the last run\r\n";
+        run.convert(run.page("Name.html", true));
+        EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{c.message, "DLL error"}}));
+        EXPECT_EQ(run.paths.pdf, "earlier.pdf");
+        EXPECT_FALSE(fs::exists(run.dir.file("Name.pdf")));
+        EXPECT_FALSE(fs::exists(run.dir.file("ClubpdfWarnings.txt")));
+    }
+}
+
+} // namespace
+} // namespace kestrova
