@@ -24,6 +24,8 @@ void resetSettings(Settings& s, const std::string& programFolder) {
         s.allowEntropyFileLoad = 1;
         s.allowDealsLoad = 1;
     }
+    // Checking is the safe side, so a reset turns it back on even when security is locked.
+    s.healthChecks = 1;
 
     s.workingDirectory = programFolder + "Outputs/";
     std::error_code ignored; // an existing or uncreatable folder is not worth a message

@@ -28,6 +28,8 @@ struct Settings {
     // "Security"
     int32_t allowFullSourceSave = 1, allowSourceFileLoad = 1, allowEntropyFileLoad = 1,
             allowDealsLoad = 1, allowSecuritySettingsChanges = 1;
+    // The health tests on each Get Entropy's bytes; off, every byte passes.
+    int32_t healthChecks = 1;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

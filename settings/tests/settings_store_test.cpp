@@ -105,6 +105,7 @@ TEST_F(SettingsStoreTest, FirstLoadWritesEveryDefault) {
         {"Security", "AllowEntropyFileLoad", 1},
         {"Security", "AllowDealsLoad", 1},
         {"Security", "AllowSecuritySettingsChanges", 1},
+        {"Security", "HealthChecks", 1},
     };
     json doc = stored();
     const json& key = rootKey(doc);
@@ -257,6 +258,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsEveryValue) {
     saved.allowEntropyFileLoad = 0;
     saved.allowDealsLoad = 0;
     saved.allowSecuritySettingsChanges = 0;
+    saved.healthChecks = 0;
     ASSERT_TRUE(store.saveSettings(saved));
 
     // A later run: its own store object, its own defaults.

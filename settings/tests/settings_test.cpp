@@ -34,6 +34,7 @@ Settings changedSettings() {
     s.allowSourceFileLoad = 0;
     s.allowEntropyFileLoad = 0;
     s.allowDealsLoad = 0;
+    s.healthChecks = 0;
     return s;
 }
 
@@ -69,6 +70,7 @@ TEST(ResetSettings, SecurityFlagsFollowAllowSecuritySettingsChanges) {
         EXPECT_EQ(s.allowSourceFileLoad, c.expectedFlags);
         EXPECT_EQ(s.allowEntropyFileLoad, c.expectedFlags);
         EXPECT_EQ(s.allowSecuritySettingsChanges, c.allowChanges);
+        EXPECT_EQ(s.healthChecks, 1) << "checking is never locked off by a reset";
     }
 }
 
