@@ -17,8 +17,8 @@ constexpr int kClaimedBitsPerByte = 8;
 constexpr int kRepetitionCutoff = 4;
 // Adaptive proportion, window W = 512 (non-binary samples): C = 1 + CRITBINOM(W, 2^-H, 1 - 2^-20),
 // CRITBINOM(n, p, q) being the least k with P(Binomial(n, p) <= k) >= q. With p = 1/256:
-// P(X <= 11) = 1 - 1.5e-6 < 1 - 2^-20 (1 - 9.5e-7), P(X <= 12) = 1 - 1.9e-7 >= it, so k = 12 and
-// C = 13: the window's first byte seen 13 times among its 512 fails.
+// P(X <= 11) = 1 - 1.25e-6 < 1 - 2^-20 (= 1 - 9.54e-7), P(X <= 12) = 1 - 1.86e-7 >= it,
+// so k = 12 and C = 13: the window's first byte seen 13 times among its 512 fails.
 constexpr int kProportionWindow = 512;
 constexpr int kProportionCutoff = 13;
 

@@ -9,6 +9,7 @@
 #include "tools/sha256.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <variant>
 
 namespace kestrova {
@@ -260,6 +261,19 @@ VerifyReport verifySet(const std::string& setPath, const std::vector<std::string
                           bytes ? std::string() : failure.text()});
     }
     return verification.run({setPath, *setBytes}, inputs);
+}
+
+std::vector<std::string> boardFilesBeside(const std::string& setPath) {
+    // As the writers name their files: everything from the path's last "." on is dropped.
+    const auto dot = setPath.rfind('.');
+    const std::string base = dot == std::string::npos ? setPath : setPath.substr(0, dot);
+    std::vector<std::string> files;
+    for (const char* extension : {".pbn", ".dlm", ".dup", ".csv"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(base + extension, ec))
+            files.push_back(base + extension);
+    }
+    return files;
 }
 
 } // namespace kestrova

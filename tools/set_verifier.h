@@ -41,4 +41,9 @@ VerifyReport verifyContents(const NamedBytes& set, const std::vector<NamedBytes>
 VerifyReport verifySet(const std::string& setPath, const std::vector<std::string>& boardFiles,
                        const VerifyOptions& options = {});
 
+// The board files written beside a deal store file under its own name (the path less its
+// extension, then .pbn, .dlm, .dup, .csv) that exist, in that order. Files numbered 01 to 99 by
+// a later write are not guessed at.
+std::vector<std::string> boardFilesBeside(const std::string& setPath);
+
 } // namespace kestrova

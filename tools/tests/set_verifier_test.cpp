@@ -83,6 +83,18 @@ TEST(SetVerifier, BoardFilesWrittenFromTheSetVerify) {
     }
 }
 
+TEST(SetVerifier, BoardFilesBesideTheSetAreFound) {
+    SetMaker maker;
+    maker.deal(2);
+    const std::string path = maker.save("club.night.ksv");
+    EXPECT_TRUE(boardFilesBeside(path).empty());
+    const auto files = maker.writeFiles(1, 1, 2);
+    EXPECT_EQ(boardFilesBeside(path), files);
+    maker.writeFiles(1, 1, 2); // numbered 01: left alone
+    EXPECT_EQ(boardFilesBeside(path), files);
+    EXPECT_EQ(verifySet(path, boardFilesBeside(path)).status, VerifyStatus::Match);
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
