@@ -99,7 +99,7 @@ TEST(HealthCheck, ProportionCountsEachWindowAfresh) {
     std::vector<uint8_t> bytes;
     for (int window = 0; window < 4; ++window) {
         for (int i = 0; i < kProportionWindow; ++i)
-            bytes.push_back(i % 43 == 0 && i < 12 * 43 ? 0x00 : static_cast<uint8_t>(1 + i % 200));
+            bytes.push_back(static_cast<uint8_t>(i % 43 == 0 && i < 12 * 43 ? 0 : 1 + i % 200));
     }
     EXPECT_TRUE(check(bytes).passed());
 }
