@@ -1,6 +1,7 @@
 #include "entropy_pool.h"
 
 #include "deal_set.h"
+#include "health_check.h"
 #include "notifier.h"
 #include "text_observer.h"
 
@@ -32,6 +33,8 @@ void EntropyPool::addByte(int value) {
     if (count_ >= wantedBytes_ || count_ >= kPoolBytes)
         return;
     bytes_[count_++] = static_cast<uint8_t>(value);
+    if (healthMonitor_ && !movingLeftover_)
+        healthMonitor_->add(static_cast<uint8_t>(value));
     static constexpr char kDigits[] = "0123456789ABCDEF";
     char text[4] = {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF], 0, 0};
     if (count_ % 60 == 0) {
@@ -69,8 +72,10 @@ void EntropyPool::consume(int boards) {
         observer_->boxCleared();
     const int oldCount = count_;
     count_ = 0;
+    movingLeftover_ = true;
     for (int i = used; i < oldCount; ++i)
         addByte(bytes_[i]);
+    movingLeftover_ = false;
 }
 
 void EntropyPool::setLabel(std::string text) {
@@ -99,6 +104,8 @@ bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,
         wanted = kMaxBoards;
     }
     pool.setWanted(wanted);
+    if (HealthMonitor* monitor = pool.healthMonitor())
+        monitor->beginCheck();
     sourceStep(pool);
     return pool.count() >= pool.wantedBytes();
 }

@@ -8,6 +8,7 @@
 namespace kestrova {
 
 class DealSet;
+class HealthMonitor;
 class Notifier;
 class TextObserver;
 
@@ -52,6 +53,11 @@ class EntropyPool {
     const std::string& labelText() const { return labelText_; }
     void setObserver(TextObserver* observer) { observer_ = observer; }
 
+    // Every byte a source adds passes through the monitor's health tests; bytes a dealing leaves
+    // and moves to the front have been checked already and do not pass again.
+    void setHealthMonitor(HealthMonitor* monitor) { healthMonitor_ = monitor; }
+    HealthMonitor* healthMonitor() const { return healthMonitor_; }
+
   private:
     void setLabel(std::string text);
 
@@ -60,6 +66,8 @@ class EntropyPool {
     int wantedBoards_ = 0;
     int wantedBytes_ = 0;
     TextObserver* observer_ = nullptr;
+    HealthMonitor* healthMonitor_ = nullptr;
+    bool movingLeftover_ = false;
     std::string boxText_;
     std::string labelText_ = "None generated";
 };
@@ -73,6 +81,7 @@ std::string poolWordsLine(const uint8_t* group);
 
 // The common frame of Get Entropy: sets the deal set's target from the boards setting, sizes the
 // pool for the missing boards, runs the source's step and tells whether the pool now has enough.
+// The pool's health monitor, if any, checks what the step adds as one check.
 bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,
                 const std::function<void(EntropyPool&)>& sourceStep, Notifier& notifier);
 

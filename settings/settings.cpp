@@ -19,6 +19,8 @@ void resetSettings(Settings& s, const std::string& programFolder) {
         reset.allowEntropyFileLoad = s.allowEntropyFileLoad;
         reset.allowDealsLoad = s.allowDealsLoad;
     }
+    // Checking is the safe side, so a reset turns it back on even when security is locked.
+    s.healthChecks = 1;
 
     reset.workingDirectory = programFolder + "Outputs/";
     std::error_code ignored; // an existing or uncreatable folder is not worth a message

@@ -29,6 +29,8 @@ struct Settings {
     // "Security"
     int32_t allowFullSourceSave = 1, allowSourceFileLoad = 1, allowEntropyFileLoad = 1,
             allowDealsLoad = 1, allowSecuritySettingsChanges = 1;
+    // The health tests on each Get Entropy's bytes; off, every byte passes.
+    int32_t healthChecks = 1;
     // "Internet": how the web random services are reached. The API key is a secret: the store
     // file is readable by its owner alone. Empty certificate file: the system's store.
     std::string randomOrgAddress = "https://www.random.org";

@@ -54,7 +54,7 @@ constexpr TextField text(std::string Settings::*field, Limit limit = Limit::Char
 }
 
 // In the order they are read.
-const std::array<StoredValue, 22> kValues = {{
+const std::array<StoredValue, 23> kValues = {{
     {"Main", "NumberOfBoards", number(&Settings::numberOfBoards)},
     {"Main", "EntropySource", number(&Settings::entropySource)},
     {"Output", "DoDoubleDummy", number(&Settings::doDoubleDummy)},
@@ -74,6 +74,7 @@ const std::array<StoredValue, 22> kValues = {{
     {"Security", "AllowEntropyFileLoad", number(&Settings::allowEntropyFileLoad)},
     {"Security", "AllowDealsLoad", number(&Settings::allowDealsLoad)},
     {"Security", "AllowSecuritySettingsChanges", number(&Settings::allowSecuritySettingsChanges)},
+    {"Security", "HealthChecks", number(&Settings::healthChecks)},
     {"Internet", "RandomOrgAddress", text(&Settings::randomOrgAddress)},
     {"Internet", "AnuAddress", text(&Settings::anuAddress)},
     {"Internet", "AnuApiKey", text(&Settings::anuApiKey)},

@@ -106,6 +106,7 @@ TEST_F(SettingsStoreTest, FirstLoadWritesEveryDefault) {
         {"Security", "AllowEntropyFileLoad", 1},
         {"Security", "AllowDealsLoad", 1},
         {"Security", "AllowSecuritySettingsChanges", 1},
+        {"Security", "HealthChecks", 1},
         {"Internet", "RandomOrgAddress", "https://www.random.org"},
         {"Internet", "AnuAddress", "https://qrng.anu.edu.au"},
         {"Internet", "AnuApiKey", ""},
@@ -290,6 +291,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsEveryValue) {
     saved.allowEntropyFileLoad = 0;
     saved.allowDealsLoad = 0;
     saved.allowSecuritySettingsChanges = 0;
+    saved.healthChecks = 0;
     saved.randomOrgAddress = "https://127.0.0.1:4443";
     saved.anuAddress = "https://api.quantumnumbers.anu.edu.au";
     saved.anuApiKey = "secret-key";

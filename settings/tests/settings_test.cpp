@@ -34,6 +34,7 @@ Settings changedSettings() {
     s.allowSourceFileLoad = 0;
     s.allowEntropyFileLoad = 0;
     s.allowDealsLoad = 0;
+    s.healthChecks = 0;
     s.randomOrgAddress = "https://127.0.0.1:4443";
     s.anuAddress = "https://127.0.0.1:4444";
     s.anuApiKey = "key";
@@ -73,6 +74,7 @@ TEST(ResetSettings, SecurityFlagsFollowAllowSecuritySettingsChanges) {
         EXPECT_EQ(s.allowSourceFileLoad, c.expectedFlags);
         EXPECT_EQ(s.allowEntropyFileLoad, c.expectedFlags);
         EXPECT_EQ(s.allowSecuritySettingsChanges, c.allowChanges);
+        EXPECT_EQ(s.healthChecks, 1) << "checking is never locked off by a reset";
     }
 }
 

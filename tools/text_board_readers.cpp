@@ -1,0 +1,215 @@
+// PBN and CSV: board numbers, dealer and vulnerability as letters, hands as rank letters.
+#include "tools/board_file.h"
+#include "tools/board_readers.h"
+
+#include <array>
+
+namespace kestrova {
+namespace {
+
+constexpr std::string_view kHandLetters = "NESW";
+constexpr std::array<std::string_view, 4> kVulnerabilityCodes = {"None", "NS", "EW", "All"};
+
+int handOfLetter(std::string_view text) {
+    if (text.size() != 1)
+        return -1;
+    const auto at = kHandLetters.find(text[0]);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int vulnerabilityOfCode(std::string_view text) {
+    for (size_t i = 0; i < kVulnerabilityCodes.size(); ++i)
+        if (kVulnerabilityCodes[i] == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Board numbers are small; the bound keeps a hostile number from overflowing any arithmetic.
+std::optional<int> boardNumber(std::string_view text) {
+    const auto n = parseDecimal<int>(text);
+    if (!n || *n < 1 || *n > 100000)
+        return std::nullopt;
+    return n;
+}
+
+void setDeal(FileBoard& board, const Holdings& holdings) {
+    auto made = dealFromHoldings(holdings);
+    board.deal = made.deal;
+    if (!made.deal)
+        board.problem = "the hands are not a deal: " + made.problem;
+}
+
+// "N:h1 h2 h3 h4", the hands clockwise from the one named first.
+bool readPbnDeal(std::string_view value, FileBoard& board) {
+    if (value.size() < 2 || value[1] != ':')
+        return false;
+    const int firstHand = handOfLetter(value.substr(0, 1));
+    if (firstHand < 0)
+        return false;
+    const auto hands = splitWords(value.substr(2), 4);
+    if (hands.size() != 4)
+        return false;
+    Holdings holdings{};
+    for (int i = 0; i < 4; ++i) {
+        const auto masks = parseHandText(hands[i]);
+        if (!masks)
+            return false;
+        holdings[(firstHand + i) % 4] = *masks;
+    }
+    setDeal(board, holdings);
+    return true;
+}
+
+} // namespace
+
+std::optional<BoardFile> readPbn(std::string_view bytes, ReadFailure& failure) {
+    BoardFile file{BoardFormat::Pbn, {}, {}, {}, {}, {}};
+    LineReader lines(bytes);
+    std::string_view line;
+    FileBoard* current = nullptr;
+    auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
+        failure.line = lines.lineNumber();
+        failure.what = what;
+        return std::nullopt;
+    };
+    // Only the board's own tags are read; event, site, date and trick tables are the writer's
+    // business, not the deal's.
+    while (lines.next(line)) {
+        if (line.empty() || line.front() != '[')
+            continue;
+        const auto space = line.find(' ');
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        if (space == std::string_view::npos || open == std::string_view::npos || close <= open ||
+            line.back() != ']' || close != line.size() - 2)
+            return fail("expected a tag line such as [Board \"1\"], found " + quoted(line));
+        const auto name = line.substr(1, space - 1);
+        const auto value = line.substr(open + 1, close - open - 1);
+        const std::string where = "line " + std::to_string(lines.lineNumber());
+        if (name == "Board") {
+            const auto n = boardNumber(value);
+            if (!n)
+                return fail("expected a board number, found " + quoted(value));
+            if (file.boards.size() >= kMaxFileBoards)
+                return fail("more boards than any board file holds");
+            file.boards.push_back(FileBoard{*n, where, std::nullopt, {}, -1, -1});
+            current = &file.boards.back();
+            continue;
+        }
+        if (name != "Dealer" && name != "Vulnerable" && name != "Deal")
+            continue;
+        if (!current)
+            return fail("a " + std::string(name) + " tag before any Board tag");
+        if (name == "Dealer") {
+            current->dealer = handOfLetter(value);
+            if (current->dealer < 0)
+                return fail("expected a dealer N, E, S or W, found " + quoted(value));
+        } else if (name == "Vulnerable") {
+            current->vulnerability = vulnerabilityOfCode(value);
+            if (current->vulnerability < 0)
+                return fail("expected a vulnerability None, NS, EW or All, found " + quoted(value));
+        } else {
+            if (current->deal || !current->problem.empty())
+                return fail("a second Deal tag for one board");
+            if (!readPbnDeal(value, *current))
+                return fail("expected a deal such as N:AKQJ.T98.765.432 ..., found " +
+                            quoted(value));
+            // The deal is written from the dealer round.
+            if (current->dealer >= 0 && handOfLetter(value.substr(0, 1)) != current->dealer &&
+                current->problem.empty())
+                current->problem = "the Deal tag starts with " + std::string(value.substr(0, 1)) +
+                                   ", not with the dealer";
+        }
+    }
+    for (const auto& board : file.boards) {
+        if (!board.deal && board.problem.empty()) {
+            failure.line = 0;
+            failure.what =
+                "board " + std::to_string(board.number) + " (" + board.where + ") has no Deal tag";
+            return std::nullopt;
+        }
+    }
+    return file;
+}
+
+std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
+    BoardFile file{BoardFormat::Csv, {}, {}, {}, {}, {}};
+    LineReader lines(bytes);
+    std::string_view line;
+    // The heading holds site, date and event as typed: nothing in it concerns the boards.
+    if (!lines.next(line)) {
+        failure.line = 1;
+        failure.what = "the file is empty";
+        return std::nullopt;
+    }
+    while (lines.next(line)) {
+        if (line.empty() && lines.atEnd())
+            break;
+        std::vector<std::string_view> fields;
+        size_t i = 0;
+        bool ok = true;
+        while (ok && fields.size() < 20) {
+            if (i >= line.size() || line[i] != '"') {
+                ok = false;
+                break;
+            }
+            const auto close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                ok = false;
+                break;
+            }
+            fields.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            if (i == line.size())
+                break;
+            if (line[i] != ',')
+                ok = false;
+            ++i;
+        }
+        if (!ok || fields.size() != 19 || i != line.size()) {
+            failure.line = lines.lineNumber();
+            failure.what = "expected nineteen quoted fields, found " + quoted(line);
+            return std::nullopt;
+        }
+        const auto n = boardNumber(fields[16]);
+        FileBoard board{n.value_or(0),
+                        "line " + std::to_string(lines.lineNumber()),
+                        std::nullopt,
+                        {},
+                        handOfLetter(fields[17]),
+                        vulnerabilityOfCode(fields[18])};
+        Holdings holdings{};
+        bool suitsOk = true;
+        for (int hand = 0; hand < 4 && suitsOk; ++hand) {
+            std::string text;
+            for (int suit = 0; suit < 4; ++suit) {
+                if (suit > 0)
+                    text += '.';
+                text.append(fields[static_cast<size_t>(4 * hand + suit)]);
+            }
+            const auto masks = parseHandText(text);
+            suitsOk = masks.has_value();
+            if (masks)
+                holdings[hand] = *masks;
+        }
+        if (!n || board.dealer < 0 || board.vulnerability < 0 || !suitsOk) {
+            failure.line = lines.lineNumber();
+            failure.what = !n                 ? "expected a board number in field 17"
+                           : board.dealer < 0 ? "expected a dealer N, E, S or W in field 18"
+                           : board.vulnerability < 0
+                               ? "expected a vulnerability None, NS, EW or All in field 19"
+                               : "expected rank letters from the ace down in fields 1 to 16";
+            return std::nullopt;
+        }
+        if (file.boards.size() >= kMaxFileBoards) {
+            failure.line = lines.lineNumber();
+            failure.what = "more boards than any board file holds";
+            return std::nullopt;
+        }
+        setDeal(board, holdings);
+        file.boards.push_back(std::move(board));
+    }
+    return file;
+}
+
+} // namespace kestrova
