@@ -30,6 +30,8 @@ void DealSet::addDeal(const DealIndex& index) {
     west_[count_] = index.west;
     ++count_;
     deals_[count_ - 1] = decodeDeal(index);
+    ddSolved.resize(static_cast<std::size_t>(count_));
+    ddSolved[static_cast<std::size_t>(count_ - 1)] = false;
 
     std::string text = numberText(index) + (count_ % 4 == 0 ? "\r\n" : "  ");
     boxText_ += text;
@@ -53,6 +55,7 @@ void DealSet::setTarget(int n) {
     if (observer_)
         observer_->boxCleared();
     ddValid = false;
+    ddSolved.clear();
     savedCount = 0;
     log_.clear();
     setLabel("None dealt");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_par.h"
 #include "deal.h"
 
 #include <array>
@@ -36,6 +37,11 @@ class DealSet {
 
     bool ddValid = false;
     std::vector<DdTable> ddTables; // one per board slot once analysed
+    // Per slot, beside ddTables: whether the slot's board is solved, and its par. A board keeps
+    // its table once solved, so an analysis solves only the boards without one. Storing a board
+    // into a slot, and clearing, mark it unsolved.
+    std::vector<bool> ddSolved;
+    std::vector<BoardPar> ddPars;
     int savedCount = 0;
     uint64_t generatorState = 0;
 
