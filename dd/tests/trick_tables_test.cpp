@@ -1,5 +1,6 @@
 #include "dd/trick_tables.h"
 
+#include "dd/tests/test_deals.h"
 #include "engine/deal_set.h"
 #include "testsupport/deal_builders.h"
 #include "testsupport/recording_notifier.h"
@@ -17,6 +18,7 @@ namespace kestrova {
 namespace {
 
 using test::Message;
+using test::mixedDeal;
 
 const std::string kProgramDir = KESTROVA_PROGRAM_DIR;
 const std::string kHelper = kProgramDir + "kestrova-dds";
@@ -43,18 +45,6 @@ DdTable oneSuitEachTable(const std::array<int, 4>& suitOf) {
                     ? 13
                     : 0;
     return t;
-}
-
-// Varied deals from a fixed sequence.
-DealIndex mixedDeal(uint64_t n) {
-    uint64_t x = n * 0x9E3779B97F4A7C15ULL + 0x1234567ULL;
-    auto next = [&x] {
-        x ^= x >> 29;
-        x *= 0xBF58476D1CE4E5B9ULL;
-        x ^= x >> 32;
-        return x;
-    };
-    return {next() % kEastParts, next() % kSouthParts, next() % kWestParts};
 }
 
 // The helper processes this test process has started and not yet reaped.
