@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_par.h"
 #include "deal.h"
 
 #include <array>
@@ -53,6 +54,15 @@ class DealSet {
         return tables_[static_cast<size_t>(k)];
     }
     void setTrickTable(int k, const DdTable& table);
+    // The par of a board for each vulnerability, kept beside its table.
+    const BoardPar& boardPar(int k) const {
+        assert(hasTrickTable(k));
+        return pars_[static_cast<size_t>(k)];
+    }
+    void setBoardPar(int k, const BoardPar& par) {
+        assert(k >= 0 && k < count_);
+        pars_[static_cast<size_t>(k)] = par;
+    }
     // After an analysis: ddValid holds when every board has its table.
     void markAnalysed();
 
@@ -90,6 +100,7 @@ class DealSet {
     std::array<uint64_t, kMaxBoards> west_{};
     std::vector<Deal> deals_;
     std::array<DdTable, kMaxBoards> tables_{};
+    std::array<BoardPar, kMaxBoards> pars_{};
     std::array<bool, kMaxBoards> solved_{};
     bool ddValid_ = false;
     int savedCount_ = 0;

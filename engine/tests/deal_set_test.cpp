@@ -70,6 +70,27 @@ TEST_F(DealSetTest, AddingToFullSetOnlyClearsDdValid) {
     EXPECT_EQ(set.index(0), indexFor(0));
 }
 
+TEST_F(DealSetTest, SolvedMarksFollowTheBoardsInTheirSlots) {
+    set.setTarget(3);
+    set.addDeal(indexFor(0));
+    set.addDeal(indexFor(1));
+    const auto solved = [this] {
+        std::vector<bool> v;
+        for (int k = 0; k < set.count(); ++k)
+            v.push_back(set.hasTrickTable(k));
+        return v;
+    };
+    set.setTrickTable(0, DdTable{}); // as an analysis leaves them
+    set.setTrickTable(1, DdTable{});
+    set.addDeal(indexFor(2));
+    EXPECT_EQ(solved(), (std::vector<bool>{true, true, false}));
+    set.addDeal(indexFor(3)); // refused: the set is full
+    EXPECT_EQ(solved(), (std::vector<bool>{true, true, false}));
+    set.clear();
+    set.addDeal(indexFor(4)); // a new board in slot 0
+    EXPECT_EQ(solved(), std::vector<bool>{false});
+}
+
 TEST_F(DealSetTest, TargetRules) {
     set.setTarget(3);
     for (int k = 0; k < 3; ++k)

@@ -1,0 +1,42 @@
+// The window shown while the boards are analysed double-dummy: the About DDS box's layout,
+// modeless, without its OK button, with the solver's version line and the call in progress.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace kestrova {
+
+class DdProgressWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // versionLine: ddsVersionLine's text.
+    explicit DdProgressWindow(const QString& versionLine, QWidget* parent = nullptr);
+
+    // Shows the window and paints it before returning: the analysis that follows keeps the
+    // event loop from running.
+    void showNow();
+    // "Boards 33 to 64 of 99"; painted at once.
+    void setProgress(const QString& text);
+
+    QString versionText() const;
+    QString progressText() const;
+
+  signals:
+    // The "Double Dummy Solver" link was clicked.
+    void linkActivated(const QString& address);
+
+  private:
+    QRect du(int x, int y, int w, int h) const;
+
+    qreal unitX_ = 1;
+    qreal unitY_ = 1;
+    QLabel* version_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+} // namespace kestrova
