@@ -1,5 +1,6 @@
 #include "entropy/picture.h"
 
+#include "testsupport/byte_builders.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
@@ -14,22 +15,12 @@
 namespace kestrova {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::repeat;
+using test::operator+;
 using test::Message;
 using test::RecordingNotifier;
 using test::TempDir;
-
-Bytes repeat(const Bytes& pattern, int times) {
-    Bytes out;
-    for (int i = 0; i < times; ++i)
-        out.insert(out.end(), pattern.begin(), pattern.end());
-    return out;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // One row of pixels holding the colour values in order, three to a pixel, each pixel's fourth
 // byte 0 as in a loaded picture.

@@ -1,5 +1,6 @@
 #include "entropy/sound.h"
 
+#include "testsupport/byte_builders.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
@@ -14,7 +15,9 @@
 namespace kestrova {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::repeat;
+using test::operator+;
 using test::Message;
 using test::RecordingNotifier;
 using test::TempDir;
@@ -58,18 +61,6 @@ std::string readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-Bytes repeat(const Bytes& pattern, int times) {
-    Bytes out;
-    for (int i = 0; i < times; ++i)
-        out.insert(out.end(), pattern.begin(), pattern.end());
-    return out;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 Bytes drain(Sound& sound) {
