@@ -4,6 +4,8 @@
 #include "engine/deal_set.h"
 #include "engine/entropy_pool.h"
 #include "entropy/entropy_file.h"
+#include "entropy/picture.h"
+#include "entropy/sound.h"
 #include "settings/settings.h"
 #include "writers/write_context.h"
 
@@ -26,6 +28,11 @@ struct RunSession {
     EntropyPool pool;
     DealSet deals;
     EntropyFile entropyFile;
+    // The captures and files of the picture and sound sources; null until one is taken or opened.
+    std::unique_ptr<Picture> cameraPicture;
+    std::unique_ptr<Picture> imagePicture;
+    std::unique_ptr<Sound> microphoneSound;
+    std::unique_ptr<Sound> soundFile;
 
     WriteContext context;   // the run settings of the last capture
     OutputPaths paths;      // what each writer last wrote
