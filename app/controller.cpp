@@ -31,10 +31,6 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     // Commands whose features are not in this build stay grey.
     panel_.markUnavailable({ids::kSnap,
                             ids::kRecord,
-                            ids::kOpenImage,
-                            ids::kOpenSound,
-                            ids::kRadioNoiseSource,
-                            ids::kAnuSource,
                             ids::kHtmlFormat,
                             ids::kPdfFormat,
                             ids::kOpenHtml,

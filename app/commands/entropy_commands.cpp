@@ -5,11 +5,65 @@
 #include "app/commands/run_session.h"
 #include "app/control_ids.h"
 #include "app/main_window.h"
+#include "entropy/picture_image.h"
+#include "entropy/source_render.h"
+#include "entropy/web_random.h"
 #include "store/file_dialogs.h"
 
+#include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace kestrova {
+
+namespace {
+
+// The frame in which each picture or sound source shows its material; 0 for the others.
+int frameOf(int source) {
+    switch (source) {
+    case ids::kCameraSource:
+        return ids::kCameraPicture;
+    case ids::kMicrophoneSource:
+        return ids::kMicrophonePicture;
+    case ids::kImageFileSource:
+        return ids::kImagePicture;
+    case ids::kSoundFileSource:
+        return ids::kSoundPicture;
+    default:
+        return 0;
+    }
+}
+
+const Picture* pictureOf(const RunSession& r, int source) {
+    if (source == ids::kCameraSource)
+        return r.cameraPicture.get();
+    if (source == ids::kImageFileSource)
+        return r.imagePicture.get();
+    return nullptr;
+}
+
+const Sound* soundOf(const RunSession& r, int source) {
+    if (source == ids::kMicrophoneSource)
+        return r.microphoneSound.get();
+    if (source == ids::kSoundFileSource)
+        return r.soundFile.get();
+    return nullptr;
+}
+
+WebRandomOptions webOptions(const Settings& s) {
+    WebRandomOptions options;
+    options.radioNoiseAddress = s.randomOrgAddress;
+    options.anuAddress = s.anuAddress;
+    options.anuApiKey = s.anuApiKey;
+    options.caFile = s.certificateFile;
+    return options;
+}
+
+} // namespace
 
 void EntropyCommands::registerCommands(CommandRegistry& registry) {
     for (int id :
@@ -17,6 +71,8 @@ void EntropyCommands::registerCommands(CommandRegistry& registry) {
           ids::kEntropyFileSource, ids::kImageFileSource, ids::kSoundFileSource})
         registry.add(id, [this, id](const std::string&) { sourceSelected(id); });
     registry.add(ids::kPick, [this](const std::string&) { pickEntropyFile(); });
+    registry.add(ids::kOpenImage, [this](const std::string&) { openImage(); });
+    registry.add(ids::kOpenSound, [this](const std::string&) { openSound(); });
     registry.add(ids::kScriptLoadEntropyFile, [this](const std::string& path) {
         if (x_.session.settings.allowEntropyFileLoad)
             loadEntropyFile(path);
@@ -24,17 +80,30 @@ void EntropyCommands::registerCommands(CommandRegistry& registry) {
     registry.add(ids::kGetEntropy, [this](const std::string&) { getEntropy(); });
     registry.add(ids::kClearEntropy, [this](const std::string&) { clearEntropy(); });
     registry.add(ids::kSaveEntropy, [this](const std::string&) { saveEntropy(); });
+    registry.add(ids::kSaveSnap, [this](const std::string&) { saveSnap(); });
+    registry.add(ids::kSaveWav, [this](const std::string&) { saveWav(); });
 }
 
 bool EntropyCommands::sourceIsReady(int source) const {
+    const RunSession& r = x_.session;
     switch (source) {
     case ids::kRadioNoiseSource:
     case ids::kAnuSource:
-        return x_.panel.isAvailable(source);
+        return true; // the services are asked afresh each time
     case ids::kEntropyFileSource:
-        return x_.session.state.entropyFileLoaded;
+        return r.state.entropyFileLoaded;
+    case ids::kCameraSource:
+    case ids::kImageFileSource: {
+        const Picture* picture = pictureOf(r, source);
+        return picture && picture->loaded();
+    }
+    case ids::kMicrophoneSource:
+    case ids::kSoundFileSource: {
+        const Sound* sound = soundOf(r, source);
+        return sound && sound->loaded();
+    }
     default:
-        return false; // no snapshot, recording, image or sound file in this build
+        return false;
     }
 }
 
@@ -52,8 +121,69 @@ void EntropyCommands::sourceGainedMaterial(int id) {
     x_.panel.setChecked(id, true);
     s.source = id;
     s.sourceReady = true;
+    showSource(id);
+    if (id == ids::kCameraSource)
+        x_.panel.setEnabled(ids::kSaveSnap, true);
+    if (id == ids::kMicrophoneSource)
+        x_.panel.setEnabled(ids::kSaveWav, true);
     if (!s.entropyEnough && s.boardCount > 0)
         x_.panel.setEnabled(ids::kGetEntropy, true);
+}
+
+void EntropyCommands::showSource(int source) {
+    const int frame = frameOf(source);
+    auto* label = qobject_cast<QLabel*>(x_.panel.controls().widgets.value(frame));
+    if (!label)
+        return;
+    const QSize size = label->contentsRect().size();
+    QImage image;
+    if (const Picture* picture = pictureOf(x_.session, source))
+        image = renderPicture(*picture, size);
+    else if (const Sound* sound = soundOf(x_.session, source))
+        image = renderWaveform(*sound, size);
+    if (image.isNull())
+        label->clear();
+    else
+        label->setPixmap(QPixmap::fromImage(image));
+}
+
+void EntropyCommands::openImage() {
+    RunSession& r = x_.session;
+    // The button is grey then; a script reaching the command directly gets no further.
+    if (!r.settings.allowSourceFileLoad)
+        return;
+    FileDialogRequest request;
+    // Only BMP files: the picture reader is kept to the one format it was made for.
+    request.filters = {{"Bitmap", "*.bmp"}};
+    request.initialFolder = r.settings.workingDirectory;
+    request.mustExist = true;
+    const auto chosen = x_.dialogs.openFile(request);
+    if (!chosen)
+        return;
+    // A picture that cannot be read leaves the current one, and the source, as they were.
+    auto picture = loadPicture(chosen->path, x_.notifier);
+    if (!picture)
+        return;
+    r.imagePicture = std::move(picture);
+    sourceGainedMaterial(ids::kImageFileSource);
+}
+
+void EntropyCommands::openSound() {
+    RunSession& r = x_.session;
+    if (!r.settings.allowSourceFileLoad)
+        return;
+    FileDialogRequest request;
+    request.filters = {{"Wav file", "*.wav"}};
+    request.initialFolder = r.settings.workingDirectory;
+    request.mustExist = true;
+    const auto chosen = x_.dialogs.openFile(request);
+    if (!chosen)
+        return;
+    auto sound = std::make_unique<Sound>();
+    if (!sound->loadWav(chosen->path, x_.notifier))
+        return;
+    r.soundFile = std::move(sound);
+    sourceGainedMaterial(ids::kSoundFileSource);
 }
 
 void EntropyCommands::pickEntropyFile() {
@@ -103,17 +233,7 @@ void EntropyCommands::getEntropy() {
     const int source = r.state.source;
     const bool enough = kestrova::getEntropy(
         r.deals, r.pool, r.state.boardCount,
-        [this, &r, source](EntropyPool& pool) {
-            if (source == ids::kEntropyFileSource && r.state.entropyFileLoaded) {
-                r.entropyFile.getEntropyStep(pool);
-                if (r.entropyFile.remaining() == 0) {
-                    r.state.entropyFileLoaded = false;
-                    r.state.sourceReady = false;
-                    x_.panel.setEnabled(ids::kGetEntropy, false);
-                }
-            }
-        },
-        x_.notifier);
+        [this, source](EntropyPool& pool) { sourceStep(source, pool); }, x_.notifier);
     r.state.entropyEnough = enough;
     if (r.pool.count() > 0) {
         x_.panel.setEnabled(ids::kClearEntropy, true);
@@ -123,6 +243,51 @@ void EntropyCommands::getEntropy() {
         if (r.missingBoards() > 0)
             x_.panel.setEnabled(ids::kMakeDeals, true);
         x_.panel.setEnabled(ids::kGetEntropy, false);
+    }
+}
+
+void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
+    RunSession& r = x_.session;
+    switch (source) {
+    case ids::kRadioNoiseSource:
+        radioNoiseStep(pool, webOptions(r.settings), x_.notifier);
+        return;
+    case ids::kAnuSource:
+        anuStep(pool, webOptions(r.settings), x_.notifier);
+        return;
+    case ids::kEntropyFileSource:
+        if (!r.state.entropyFileLoaded)
+            return;
+        r.entropyFile.getEntropyStep(pool);
+        if (r.entropyFile.remaining() == 0) {
+            r.state.entropyFileLoaded = false;
+            r.state.sourceReady = false;
+            x_.panel.setEnabled(ids::kGetEntropy, false);
+        }
+        return;
+    case ids::kCameraSource:
+    case ids::kImageFileSource: {
+        // A used-up picture stays the ready source; it simply gives nothing more.
+        Picture* picture =
+            source == ids::kCameraSource ? r.cameraPicture.get() : r.imagePicture.get();
+        if (picture && picture->loaded()) {
+            picture->getEntropyStep(pool);
+            showSource(source);
+        }
+        return;
+    }
+    case ids::kMicrophoneSource:
+    case ids::kSoundFileSource: {
+        Sound* sound =
+            source == ids::kMicrophoneSource ? r.microphoneSound.get() : r.soundFile.get();
+        if (sound && sound->loaded()) {
+            sound->getEntropyStep(pool);
+            showSource(source);
+        }
+        return;
+    }
+    default:
+        return;
     }
 }
 
@@ -150,6 +315,49 @@ void EntropyCommands::saveEntropy() {
     request.overwritePrompt = false; // a save appends a block to an existing file
     if (const auto chosen = x_.dialogs.saveFile(request))
         saveEntropyFile(chosen->path, x_.session.pool, x_.notifier);
+}
+
+namespace {
+
+// The save dialog of a snapshot or a recording: the safe form first, the exact one only when the
+// settings allow it. Nothing when the user cancels; otherwise the path and whether to save safely.
+std::optional<std::pair<std::string, bool>> askSourceSave(FileDialogs& dialogs,
+                                                          const Settings& settings, FileFilter safe,
+                                                          FileFilter unsafe,
+                                                          std::string extension) {
+    const bool fullAllowed = settings.allowFullSourceSave != 0;
+    FileDialogRequest request;
+    request.filters = {std::move(safe)};
+    if (fullAllowed)
+        request.filters.push_back(std::move(unsafe));
+    request.defaultExtension = std::move(extension);
+    request.initialFolder = settings.workingDirectory;
+    // Asking before a file is replaced keeps a user's earlier snapshot or recording.
+    request.overwritePrompt = true;
+    const auto chosen = dialogs.saveFile(request);
+    if (!chosen)
+        return std::nullopt;
+    return std::pair{chosen->path, !fullAllowed || chosen->filterIndex == 0};
+}
+
+} // namespace
+
+void EntropyCommands::saveSnap() {
+    RunSession& r = x_.session;
+    if (!r.cameraPicture || !r.cameraPicture->loaded())
+        return;
+    if (const auto target = askSourceSave(x_.dialogs, r.settings, {"Bitmap", "*.bmp"},
+                                          {"Unsafe Bitmap", "*.bmp"}, "bmp"))
+        r.cameraPicture->saveSnapshot(target->first, target->second);
+}
+
+void EntropyCommands::saveWav() {
+    RunSession& r = x_.session;
+    if (!r.microphoneSound || !r.microphoneSound->loaded())
+        return;
+    if (const auto target =
+            askSourceSave(x_.dialogs, r.settings, {"Wav", "*.wav"}, {"Unsafe Wav", "*.wav"}, "wav"))
+        r.microphoneSound->saveWav(target->first, target->second, x_.notifier);
 }
 
 } // namespace kestrova

@@ -7,8 +7,10 @@
 namespace kestrova {
 
 class CommandRegistry;
+class EntropyPool;
 
-// The entropy sources, Pick, Get Entropy, Clear Entropy and Save entropy.
+// The entropy sources, Pick, the image and sound Open buttons, Get Entropy, Clear Entropy, and
+// saving the entropy, the snapshot and the recording.
 class EntropyCommands {
   public:
     explicit EntropyCommands(const CommandContext& context) : x_(context) {}
@@ -17,16 +19,26 @@ class EntropyCommands {
     // Whether the source has material to give: the web services always, a file or a
     // capture once loaded.
     bool sourceIsReady(int source) const;
-    // A source that was just loaded becomes the checked and ready one.
+    // A source that was just loaded becomes the checked and ready one; a picture or sound source
+    // shows its material, and a snapshot or recording can be saved from then on.
     void sourceGainedMaterial(int id);
+    // Draws the source's picture or waveform into its frame (1010 to 1013), the used share
+    // marked; sources without a frame are ignored.
+    void showSource(int source);
 
   private:
     void sourceSelected(int id);
     void pickEntropyFile();
     void loadEntropyFile(const std::string& path);
+    void openImage();
+    void openSound();
     void getEntropy();
+    // The selected source's own step of Get Entropy.
+    void sourceStep(int source, EntropyPool& pool);
     void clearEntropy();
     void saveEntropy();
+    void saveSnap();
+    void saveWav();
 
     CommandContext x_;
 };

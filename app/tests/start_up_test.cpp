@@ -94,9 +94,9 @@ void StartUpTest::startsWithStoredSettings_data() {
     QTest::newRow("ANU source") << std::string(R"({"Main":{"EntropySource":1006}})")
                                 << Check([](WindowHarness& h) {
                                        QVERIFY(h.c().isChecked(ids::kAnuSource));
-                                       // The web services are not in this build: nothing to get
-                                       // entropy from.
-                                       QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
+                                       // A web service is always ready.
+                                       QVERIFY(h.c().state().sourceReady);
+                                       QVERIFY(h.c().isEnabled(ids::kGetEntropy));
                                    });
     QTest::newRow("no source") << std::string(R"({"Main":{"EntropySource":0}})")
                                << Check([](WindowHarness& h) {

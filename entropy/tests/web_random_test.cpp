@@ -1,7 +1,7 @@
 #include "entropy/web_random.h"
 
 #include "engine/entropy_pool.h"
-#include "local_https_server.h"
+#include "testsupport/local_https_server.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 

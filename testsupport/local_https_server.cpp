@@ -1,4 +1,4 @@
-#include "local_https_server.h"
+#include "testsupport/local_https_server.h"
 
 #include <nlohmann/json.hpp>
 
