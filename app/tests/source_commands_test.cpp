@@ -156,6 +156,8 @@ class SourceCommandsTest : public QObject {
     void soundFileTakesRunToWrittenFiles();
     void refusedSoundKeepsTheCurrentSource();
     void sourceFilesRefusedWhileOff();
+    void usedUpFileStaysSelectedAndGivesNothing_data();
+    void usedUpFileStaysSelectedAndGivesNothing();
     void captureSourcesGiveTheirBytes_data();
     void captureSourcesGiveTheirBytes();
     void saveSnapAndWavOfferTheSafeForm_data();
@@ -311,6 +313,44 @@ void SourceCommandsTest::sourceFilesRefusedWhileOff() {
     QVERIFY(!h.c().session().imagePicture);
 }
 
+void SourceCommandsTest::usedUpFileStaysSelectedAndGivesNothing_data() {
+    QTest::addColumn<int>("source");
+    QTest::newRow("image") << ids::kImageFileSource;
+    QTest::newRow("sound") << ids::kSoundFileSource;
+}
+
+// A file too small for the boards wanted gives what it has; it stays the selected, ready source,
+// and pressing Get Entropy again adds nothing.
+void SourceCommandsTest::usedUpFileStaysSelectedAndGivesNothing() {
+    QFETCH(int, source);
+    WindowHarness h;
+    h.storeSettings(R"({"Main":{"NumberOfBoards":10}})");
+    h.start();
+    if (source == ids::kImageFileSource) {
+        h.dialogs.answer(writeBmp(h, "small.bmp", 8, 8));
+        h.click(ids::kOpenImage);
+    } else {
+        h.dialogs.answer(writeWav(h, "short.wav", waveSamples(300)));
+        h.click(ids::kOpenSound);
+    }
+    h.click(ids::kGetEntropy);
+    const int got = h.c().pool().count();
+    QVERIFY(got > 0);
+    QVERIFY(got < 120);
+    QCOMPARE(h.c().state().source, source);
+    QVERIFY(h.c().state().sourceReady);
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+    QVERIFY(!h.c().isEnabled(ids::kMakeDeals));
+    h.click(ids::kGetEntropy);
+    QCOMPARE(h.c().pool().count(), got);
+    QVERIFY(h.notifier.messages.empty());
+    if (source == ids::kImageFileSource) {
+        // Used up: the whole picture is tinted.
+        const QImage shown = frameImage(h, ids::kImagePicture);
+        QVERIFY(isTinted(shown.pixel(shown.width() / 2, 0)));
+    }
+}
+
 void SourceCommandsTest::captureSourcesGiveTheirBytes_data() {
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("frame");
@@ -414,6 +454,8 @@ void SourceCommandsTest::saveSnapAndWavOfferTheSafeForm() {
     }
     QCOMPARE(request.defaultExtension, std::string(snap ? "bmp" : "wav"));
     QCOMPARE(request.initialFolder, h.c().settings().workingDirectory);
+    // An earlier snapshot or recording is not replaced without asking.
+    QVERIFY(request.overwritePrompt);
     QCOMPARE(readFile(path), expected);
     if (safe) {
         // The safe file never gives the same entropy again: it gives none at all.
