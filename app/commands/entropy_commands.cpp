@@ -41,6 +41,7 @@ bool EntropyCommands::sourceIsReady(int source) const {
 void EntropyCommands::sourceSelected(int id) {
     AppState& s = x_.session.state;
     s.source = id;
+    x_.session.applyHealthSettings();
     s.sourceReady = sourceIsReady(id);
     if (!s.entropyEnough && s.boardCount >= 1)
         x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady);
@@ -51,6 +52,7 @@ void EntropyCommands::sourceGainedMaterial(int id) {
     x_.panel.uncheckSource(s.source);
     x_.panel.setChecked(id, true);
     s.source = id;
+    x_.session.applyHealthSettings();
     s.sourceReady = true;
     if (!s.entropyEnough && s.boardCount > 0)
         x_.panel.setEnabled(ids::kGetEntropy, true);
@@ -91,6 +93,7 @@ void EntropyCommands::loadEntropyFile(const std::string& path) {
     s.entropyFileLoaded = false;
     x_.panel.uncheckSource(s.source);
     s.source = ids::kEntropyFileSource;
+    x_.session.applyHealthSettings();
     s.sourceReady = false;
     if (!s.entropyEnough && s.boardCount >= 1)
         x_.panel.setEnabled(ids::kGetEntropy, false);
@@ -101,6 +104,9 @@ void EntropyCommands::getEntropy() {
     if (r.state.boardCount == 0)
         return;
     const int source = r.state.source;
+    // A failure stays against the pool until the bytes it found are gone or accepted.
+    if (r.pool.count() == 0)
+        r.healthPrompt.clear();
     const bool enough = kestrova::getEntropy(
         r.deals, r.pool, r.state.boardCount,
         [this, &r, source](EntropyPool& pool) {
@@ -114,6 +120,9 @@ void EntropyCommands::getEntropy() {
             }
         },
         x_.notifier);
+    if (!r.health.lastResult().passed())
+        r.healthPrompt = r.health.promptText();
+    showHealth();
     r.state.entropyEnough = enough;
     if (r.pool.count() > 0) {
         x_.panel.setEnabled(ids::kClearEntropy, true);
@@ -126,10 +135,21 @@ void EntropyCommands::getEntropy() {
     }
 }
 
+void EntropyCommands::showHealth() {
+    const RunSession& r = x_.session;
+    std::string tip = r.health.summaryText();
+    // An earlier failure whose bytes are still in the pool outweighs a later pass.
+    if (const std::string failure = r.healthFailure();
+        !failure.empty() && r.health.lastResult().passed())
+        tip += "\n" + failure;
+    x_.panel.controls().entropyBox->setToolTip(QString::fromStdString(tip));
+}
+
 void EntropyCommands::clearEntropy() {
     RunSession& r = x_.session;
     AppState& s = r.state;
     r.pool.clear();
+    r.healthPrompt.clear();
     s.entropyEnough = false;
     x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady && s.boardCount > 0);
     x_.panel.setEnabled(ids::kClearEntropy, false);

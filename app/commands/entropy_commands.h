@@ -25,6 +25,8 @@ class EntropyCommands {
     void pickEntropyFile();
     void loadEntropyFile(const std::string& path);
     void getEntropy();
+    // The entropy box's tooltip tells the outcome of the last health check.
+    void showHealth();
     void clearEntropy();
     void saveEntropy();
 
