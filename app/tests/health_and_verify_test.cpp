@@ -192,6 +192,7 @@ void HealthAndVerifyTest::checkOffDealsAsBefore() {
     h.storeSettings(R"({"Security": {"HealthChecks": 0}})");
     h.start();
     auto& c = h.c();
+    QCOMPARE(tooltip(h), QStringLiteral("Health tests are off"));
     getEntropyFrom(h, "stuck.ksve", kStuckBytes);
     QVERIFY(c.session().healthFailure().empty());
     QCOMPARE(
@@ -205,6 +206,7 @@ void HealthAndVerifyTest::checkOffDealsAsBefore() {
 void HealthAndVerifyTest::tooltipTellsTheLastCheck() {
     WindowHarness h;
     h.start();
+    QCOMPARE(tooltip(h), QStringLiteral("Health tests: no entropy checked yet"));
     getEntropyFrom(h, "good.ksve", WindowHarness::someBytes(12 * 32));
     QVERIFY(h.c().session().healthFailure().empty());
     QCOMPARE(tooltip(h),
