@@ -77,5 +77,10 @@ constexpr int kAboutLua = 32786;
 constexpr int kScriptEditor = 32787;
 constexpr int kLoadScript = 32788;
 constexpr int kRunScript = 32789;
+constexpr int kVerifyDealFile = 32790;
+
+// The argument a script gives Make Deals: a failed entropy health check then refuses to deal
+// instead of asking.
+inline constexpr const char* kFromScript = "script";
 
 } // namespace kestrova::ids

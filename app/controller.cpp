@@ -6,6 +6,7 @@
 #include "app/commands/output_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/start_up.h"
+#include "app/commands/verify_commands.h"
 #include "app/control_ids.h"
 #include "app/main_window.h"
 
@@ -20,13 +21,15 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                                                                   *environment.notifier,
                                                                   *environment.fileDialogs,
                                                                   *environment.shell,
-                                                                  *environment.readings} {
+                                                                  *environment.readings,
+                                                                  *environment.questioner} {
     session_.programFolder = environment.programFolder;
     session_.store = std::make_unique<SettingsStore>(environment.settingsFile, context_.notifier);
     entropyMirror_ = std::make_unique<BoxMirror>(controls.entropyBox, controls.entropyLabel);
     dealsMirror_ = std::make_unique<BoxMirror>(controls.dealsBox, controls.dealsLabel);
     session_.pool.setObserver(entropyMirror_.get());
     session_.deals.setObserver(dealsMirror_.get());
+    session_.pool.setHealthMonitor(&session_.health);
 
     // Commands whose features are not in this build stay grey.
     panel_.markUnavailable({ids::kSnap,
@@ -59,6 +62,8 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     dealing_->registerCommands(registry_);
     output_->registerCommands(registry_);
     settingsCommands_->registerCommands(registry_);
+    verify_ = std::make_unique<VerifyCommands>(context_, environment.showVerifyReport);
+    verify_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }
 

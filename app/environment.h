@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kestrova {
@@ -9,6 +10,8 @@ class Notifier;
 class FileDialogs;
 class ShellOpener;
 class SeedReadings;
+class Questioner;
+class VerifyDialog;
 
 // What the main window talks to outside itself. Anything left empty takes the real one: message
 // boxes, the toolkit's file dialogs, the desktop shell, the machine's seed readings, the user's
@@ -18,6 +21,9 @@ struct Environment {
     FileDialogs* fileDialogs = nullptr;
     ShellOpener* shell = nullptr;
     SeedReadings* readings = nullptr;
+    Questioner* questioner = nullptr; // Yes/No questions: a message box with No as default
+    // Shows the report of "Verify deal file..."; empty runs the dialog modally.
+    std::function<void(VerifyDialog&)> showVerifyReport;
     std::filesystem::path settingsFile;
     std::string programFolder;
 };

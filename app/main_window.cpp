@@ -64,6 +64,10 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
         readings_ = std::make_unique<SystemSeedReadings>();
         environment_.readings = readings_.get();
     }
+    if (!environment_.questioner) {
+        questions_ = std::make_unique<MessageBoxQuestioner>(this);
+        environment_.questioner = questions_.get();
+    }
     if (environment_.settingsFile.empty())
         environment_.settingsFile = SettingsStore::defaultLocation();
     if (environment_.programFolder.empty())
@@ -265,6 +269,7 @@ void MainWindow::buildMenus() {
     add(file, ids::kSaveSnap, QStringLiteral("Save &snap"), false);
     add(file, ids::kSaveWav, QStringLiteral("Save &wav"), false);
     add(file, ids::kSaveEntropy, QStringLiteral("Save &entropy"), false);
+    add(file, ids::kVerifyDealFile, QStringLiteral("Verify deal file..."));
     add(file, ids::kExit, QStringLiteral("E&xit"));
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     add(settings, ids::kSettingsEdit, QStringLiteral("Edit"));

@@ -17,6 +17,20 @@ void MessageBoxNotifier::message(const std::string& text, const std::string& cap
     box.exec();
 }
 
+std::unique_ptr<QMessageBox>
+MessageBoxQuestioner::makeBox(const std::string& text, const std::string& caption, QWidget* owner) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromStdString(caption),
+                                             QString::fromStdString(text),
+                                             QMessageBox::Yes | QMessageBox::No, owner);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+bool MessageBoxQuestioner::ask(const std::string& text, const std::string& caption) {
+    return makeBox(text, caption, owner_)->exec() == QMessageBox::Yes;
+}
+
 std::optional<FileDialogResult> QtFileDialogs::openFile(const FileDialogRequest& request) {
     return run(request, false);
 }

@@ -2,8 +2,12 @@
 
 #include "app/shell_opener.h"
 #include "engine/notifier.h"
+#include "engine/questioner.h"
 #include "store/file_dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace kestrova {
@@ -28,6 +32,20 @@ class QtFileDialogs : public FileDialogs {
 
   private:
     std::optional<FileDialogResult> run(const FileDialogRequest& request, bool save);
+    QWidget* owner_;
+};
+
+// A modal Yes/No message box over the main window, with No as its default button so that a
+// stray Enter never says Yes.
+class MessageBoxQuestioner : public Questioner {
+  public:
+    explicit MessageBoxQuestioner(QWidget* owner = nullptr) : owner_(owner) {}
+    bool ask(const std::string& text, const std::string& caption) override;
+    // The box ask() runs, built apart so that its buttons can be seen without running it.
+    static std::unique_ptr<QMessageBox> makeBox(const std::string& text, const std::string& caption,
+                                                QWidget* owner);
+
+  private:
     QWidget* owner_;
 };
 

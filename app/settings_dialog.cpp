@@ -102,6 +102,9 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     auto* warning =
         new QLabel(QStringLiteral("WARNING: this is a once-only deselection"), securityGroup);
     securityLayout->addWidget(warning, 4, 1);
+    // Turning the checks off lets failed entropy deal unasked, so it is locked with the rest.
+    healthChecks_ = new QCheckBox(QStringLiteral("Health checks on entropy"), securityGroup);
+    securityLayout->addWidget(healthChecks_, 5, 0);
 
     auto* files = new QGroupBox(QStringLiteral("Files"), this);
     workingDirectory_ = pathBox(files);
@@ -170,6 +173,8 @@ void SettingsDialog::load() {
         security_[i]->setChecked(flags[i] != 0);
         security_[i]->setEnabled(s.allowSecuritySettingsChanges != 0);
     }
+    healthChecks_->setChecked(s.healthChecks != 0);
+    healthChecks_->setEnabled(s.allowSecuritySettingsChanges != 0);
 }
 
 void SettingsDialog::accept() {
@@ -194,6 +199,7 @@ void SettingsDialog::accept() {
                         &s.allowDealsLoad, &s.allowSecuritySettingsChanges};
     for (std::size_t i = 0; i < security_.size(); ++i)
         *flags[i] = security_[i]->isChecked() ? 1 : 0;
+    s.healthChecks = healthChecks_->isChecked() ? 1 : 0;
     s.workingDirectory = text(workingDirectory_);
     s.ddsDll = text(libraries_[Dds]);
     s.luaDll = text(libraries_[Lua]);

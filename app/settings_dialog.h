@@ -59,6 +59,7 @@ class SettingsDialog : public QDialog {
     QCheckBox* doubleDummyBox() const { return doubleDummy_; }
     HandRecordPanel* handRecord() const { return handRecord_; }
     QCheckBox* securityBox(SecurityBox which) const { return security_[which]; }
+    QCheckBox* healthChecksBox() const { return healthChecks_; }
     QLineEdit* workingDirectoryBox() const { return workingDirectory_; }
     QPushButton* workingDirectoryChange() const { return workingDirectoryChange_; }
     QLineEdit* libraryBox(LibraryBox which) const { return libraries_[which]; }
@@ -78,6 +79,7 @@ class SettingsDialog : public QDialog {
     QCheckBox* doubleDummy_;
     HandRecordPanel* handRecord_;
     std::array<QCheckBox*, 5> security_{};
+    QCheckBox* healthChecks_;
     QLineEdit* workingDirectory_;
     QPushButton* workingDirectoryChange_;
     std::array<QLineEdit*, 3> libraries_{};

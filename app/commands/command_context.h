@@ -11,6 +11,7 @@ class Notifier;
 class FileDialogs;
 class ShellOpener;
 class SeedReadings;
+class Questioner;
 
 // What every command group works on: the run, the controls, and the seams to the outside.
 struct CommandContext {
@@ -21,6 +22,7 @@ struct CommandContext {
     FileDialogs& dialogs;
     ShellOpener& shell;
     SeedReadings& readings;
+    Questioner& questioner;
 };
 
 } // namespace kestrova

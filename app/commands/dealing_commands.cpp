@@ -9,6 +9,7 @@
 #include "app/range_selector.h"
 #include "engine/deal_maker.h"
 #include "engine/notifier.h"
+#include "engine/questioner.h"
 #include "store/deal_store.h"
 #include "store/file_dialogs.h"
 #include "store/pbn_import.h"
@@ -23,8 +24,8 @@ namespace kestrova {
 void DealingCommands::registerCommands(CommandRegistry& registry) {
     registry.add(ids::kNumberOfBoards, [this](const std::string&) { boardCountChanged(); });
     registry.add(ids::kFirstBoard, [this](const std::string&) { firstBoardChanged(); });
-    registry.add(ids::kMakeDeals, [this](const std::string&) { makeDeals(); });
-    registry.add(ids::kSaveDeals, [this](const std::string&) { saveDeals(); });
+    registry.add(ids::kMakeDeals, [this](const std::string& from) { makeDeals(from); });
+    registry.add(ids::kSaveDeals, [this](const std::string& from) { saveDeals(from); });
     registry.add(ids::kClearDeals, [this](const std::string&) { clearDeals(); });
     registry.add(ids::kViewDeals, [this](const std::string&) { viewDeals(); });
     registry.add(ids::kImportUseAll, [this](const std::string&) { importDeals(true); });
@@ -84,6 +85,21 @@ void DealingCommands::dealMissingBoards() {
     const int lower =
         kestrova::makeDeals(r.deals, r.pool, r.state.startCounter, x_.readings, x_.notifier);
     x_.panel.controls().boards->setRange(lower, kMaxBoards);
+    if (r.pool.count() == 0)
+        r.healthPrompt.clear(); // the bytes that failed are all used
+}
+
+bool DealingCommands::mayDeal(const std::string& from) {
+    RunSession& r = x_.session;
+    // Nothing to deal, nothing to ask: the boards box decides the target.
+    if (r.state.boardCount <= r.deals.count() || r.healthFailure().empty())
+        return true;
+    if (from == ids::kFromScript)
+        return false;
+    if (!x_.questioner.ask(r.healthPrompt, kHealthCaption))
+        return false;
+    r.healthPrompt.clear(); // accepted: the same bytes are not asked about again
+    return true;
 }
 
 void DealingCommands::afterDealing() {
@@ -94,10 +110,10 @@ void DealingCommands::afterDealing() {
     }
 }
 
-void DealingCommands::makeDeals() {
+void DealingCommands::makeDeals(const std::string& from) {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    if (s.boardCount == 0)
+    if (s.boardCount == 0 || !mayDeal(from))
         return;
     r.deals.setTarget(s.boardCount);
     if (r.missingBoards() > 0)
@@ -140,10 +156,10 @@ void DealingCommands::afterSaving() {
     }
 }
 
-void DealingCommands::saveDeals() {
+void DealingCommands::saveDeals(const std::string& from) {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    if (s.boardCount == 0)
+    if (s.boardCount == 0 || !mayDeal(from))
         return;
     r.deals.setTarget(s.boardCount);
     if (r.missingBoards() > 0) {

@@ -2,9 +2,14 @@
 
 #include "app/commands/command_context.h"
 
+#include <string>
+
 namespace kestrova {
 
 class CommandRegistry;
+
+// The caption of the question a failed entropy health check asks before dealing.
+inline constexpr const char* kHealthCaption = "Entropy health test";
 
 // The boards and first-board boxes, Make, Save, Clear and View Deals, the two imports, and the
 // capture of the run settings that every save, write and view starts with.
@@ -17,6 +22,9 @@ class DealingCommands {
     void captureRunSettings();
     // Save Deals and Write files deal what is missing before they save.
     void dealBeforeSaving();
+    // Whether a command that would deal may go on. After a failed entropy health check it asks,
+    // with No as the default; from a script (ids::kFromScript) it refuses without asking.
+    bool mayDeal(const std::string& from);
     // Saves the set, asking for a name unless it was saved before; true when it is now saved.
     bool saveCurrentSet();
     // The Save Deals button after a save, a cancelled save or a failed one.
@@ -25,8 +33,8 @@ class DealingCommands {
   private:
     void boardCountChanged();
     void firstBoardChanged();
-    void makeDeals();
-    void saveDeals();
+    void makeDeals(const std::string& from);
+    void saveDeals(const std::string& from);
     void clearDeals();
     void viewDeals();
     void importDeals(bool useAll);

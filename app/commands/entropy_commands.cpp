@@ -110,6 +110,7 @@ bool EntropyCommands::sourceIsReady(int source) const {
 void EntropyCommands::sourceSelected(int id) {
     AppState& s = x_.session.state;
     s.source = id;
+    x_.session.applyHealthSettings();
     s.sourceReady = sourceIsReady(id);
     if (!s.entropyEnough && s.boardCount >= 1)
         x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady);
@@ -120,6 +121,7 @@ void EntropyCommands::sourceGainedMaterial(int id) {
     x_.panel.uncheckSource(s.source);
     x_.panel.setChecked(id, true);
     s.source = id;
+    x_.session.applyHealthSettings();
     s.sourceReady = true;
     showSource(id);
     if (id == ids::kCameraSource)
@@ -221,6 +223,7 @@ void EntropyCommands::loadEntropyFile(const std::string& path) {
     s.entropyFileLoaded = false;
     x_.panel.uncheckSource(s.source);
     s.source = ids::kEntropyFileSource;
+    x_.session.applyHealthSettings();
     s.sourceReady = false;
     if (!s.entropyEnough && s.boardCount >= 1)
         x_.panel.setEnabled(ids::kGetEntropy, false);
@@ -231,9 +234,15 @@ void EntropyCommands::getEntropy() {
     if (r.state.boardCount == 0)
         return;
     const int source = r.state.source;
+    // A failure stays against the pool until the bytes it found are gone or accepted.
+    if (r.pool.count() == 0)
+        r.healthPrompt.clear();
     const bool enough = kestrova::getEntropy(
         r.deals, r.pool, r.state.boardCount,
         [this, source](EntropyPool& pool) { sourceStep(source, pool); }, x_.notifier);
+    if (!r.health.lastResult().passed())
+        r.healthPrompt = r.health.promptText();
+    showHealth();
     r.state.entropyEnough = enough;
     if (r.pool.count() > 0) {
         x_.panel.setEnabled(ids::kClearEntropy, true);
@@ -291,10 +300,21 @@ void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
     }
 }
 
+void EntropyCommands::showHealth() {
+    const RunSession& r = x_.session;
+    std::string tip = r.health.summaryText();
+    // An earlier failure whose bytes are still in the pool outweighs a later pass.
+    if (const std::string failure = r.healthFailure();
+        !failure.empty() && r.health.lastResult().passed())
+        tip += "\n" + failure;
+    x_.panel.controls().entropyBox->setToolTip(QString::fromStdString(tip));
+}
+
 void EntropyCommands::clearEntropy() {
     RunSession& r = x_.session;
     AppState& s = r.state;
     r.pool.clear();
+    r.healthPrompt.clear();
     s.entropyEnough = false;
     x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady && s.boardCount > 0);
     x_.panel.setEnabled(ids::kClearEntropy, false);

@@ -35,6 +35,8 @@ class EntropyCommands {
     void getEntropy();
     // The selected source's own step of Get Entropy.
     void sourceStep(int source, EntropyPool& pool);
+    // The entropy box's tooltip tells the outcome of the last health check.
+    void showHealth();
     void clearEntropy();
     void saveEntropy();
     void saveSnap();

@@ -39,7 +39,7 @@ void OutputCommands::registerCommands(CommandRegistry& registry) {
         registry.add(box, [this, box](const std::string&) { formatChanged(box); });
         registry.add(open, [this, open](const std::string&) { openOutput(open); });
     }
-    registry.add(ids::kWriteFiles, [this](const std::string&) { writeFiles(); });
+    registry.add(ids::kWriteFiles, [this](const std::string& from) { writeFiles(from); });
 }
 
 OutputFormats OutputCommands::formats() const {
@@ -67,9 +67,9 @@ void OutputCommands::formatChanged(int id) {
         x_.panel.setEnabled(ids::kWriteFiles, s.anyFormat);
 }
 
-void OutputCommands::writeFiles() {
+void OutputCommands::writeFiles(const std::string& from) {
     RunSession& r = x_.session;
-    if (r.state.boardCount == 0)
+    if (r.state.boardCount == 0 || !dealing_.mayDeal(from))
         return;
     r.deals.setTarget(r.state.boardCount);
     if (r.missingBoards() > 0)

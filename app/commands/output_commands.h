@@ -17,7 +17,7 @@ class OutputCommands {
 
   private:
     void formatChanged(int id);
-    void writeFiles();
+    void writeFiles(const std::string& from);
     void openOutput(int id);
     OutputFormats formats() const;
 

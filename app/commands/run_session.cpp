@@ -1,5 +1,7 @@
 #include "app/commands/run_session.h"
 
+#include "entropy/web_random.h"
+
 namespace kestrova {
 
 void RunSession::refreshSetFlags() {
@@ -7,6 +9,22 @@ void RunSession::refreshSetFlags() {
     state.hasDeals = count > 0;
     state.setComplete = state.hasDeals && count == state.boardCount;
     state.dealsUnsaved = state.setComplete && !setSaved();
+}
+
+std::string RunSession::healthFailure() const {
+    if (!health.enabled() || healthPrompt.empty())
+        return {};
+    // The question less its "Deal anyway?".
+    const std::string question = " Deal anyway?";
+    if (healthPrompt.ends_with(question))
+        return healthPrompt.substr(0, healthPrompt.size() - question.size());
+    return healthPrompt;
+}
+
+void RunSession::applyHealthSettings() {
+    health.setEnabled(settings.healthChecks != 0);
+    health.setSourceName(
+        entropySourceName(static_cast<EntropySourceKind>(state.source), kRadioNoiseName));
 }
 
 } // namespace kestrova

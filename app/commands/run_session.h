@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "engine/deal_set.h"
 #include "engine/entropy_pool.h"
+#include "engine/health_check.h"
 #include "entropy/entropy_file.h"
 #include "entropy/picture.h"
 #include "entropy/sound.h"
@@ -37,6 +38,16 @@ struct RunSession {
     WriteContext context;   // the run settings of the last capture
     OutputPaths paths;      // what each writer last wrote
     std::string outputBase; // the deal store file's path less its extension
+
+    HealthMonitor health; // checks what each Get Entropy adds to the pool
+    // The question of a failed check whose bytes may still be in the pool; empty otherwise.
+    std::string healthPrompt;
+    // "The entropy from <source> failed a health test (...)." while dealing would use entropy
+    // that failed a check with the check on; empty otherwise. A script reports it instead of
+    // asking.
+    std::string healthFailure() const;
+    // Follows the setting HealthChecks and names the selected source in the check's texts.
+    void applyHealthSettings();
 
     // Boards the deal set still lacks to reach its target.
     int missingBoards() const { return deals.target() - deals.count(); }

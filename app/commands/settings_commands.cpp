@@ -20,6 +20,7 @@ void SettingsCommands::reset() {
     RunSession& r = x_.session;
     resetSettings(r.settings, r.programFolder);
     applySettings(r.settings, r.applied);
+    r.applyHealthSettings();
 }
 
 void SettingsCommands::deleteRegistryEntries() {
@@ -27,6 +28,7 @@ void SettingsCommands::deleteRegistryEntries() {
     if (!r.settings.allowSecuritySettingsChanges)
         return;
     deleteSettingsStore(*r.store, r.settings, r.programFolder, r.applied);
+    r.applyHealthSettings();
 }
 
 void SettingsCommands::reapplySecurityFlags() {
@@ -49,6 +51,7 @@ void SettingsCommands::reapplySecurityFlags() {
     if (!entropyFiles && r.state.source == ids::kEntropyFileSource)
         deselect(ids::kEntropyFileSource);
     x_.panel.setEnabled(ids::kDeleteRegistryEntries, s.allowSecuritySettingsChanges != 0);
+    r.applyHealthSettings();
 }
 
 } // namespace kestrova

@@ -100,6 +100,8 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
     }
 
     s.source = r.settings.entropySource;
+    r.applyHealthSettings();
+    c.entropyBox->setToolTip(QString::fromStdString(r.health.summaryText()));
     if (QAbstractButton* radio = c.sources->button(s.source))
         radio->setChecked(true);
     if (s.source == ids::kRadioNoiseSource || s.source == ids::kAnuSource) {

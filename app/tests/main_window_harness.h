@@ -6,10 +6,12 @@
 #include "app/number_box.h"
 #include "app/range_selector.h"
 #include "app/shell_opener.h"
+#include "app/verify_dialog.h"
 #include "engine/deal_maker.h"
 
 #include "testsupport/recording_notifier.h"
 #include "testsupport/scripted_file_dialogs.h"
+#include "testsupport/scripted_questioner.h"
 #include "testsupport/temp_dir.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +59,12 @@ class WindowHarness {
         env.fileDialogs = &dialogs;
         env.shell = &shell;
         env.readings = &readings;
+        env.questioner = &questioner;
+        env.showVerifyReport = [this](VerifyDialog& dialog) {
+            if (onVerifyReport)
+                onVerifyReport(dialog);
+            verifyReports.push_back(dialog.reportText());
+        };
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
         window = std::make_unique<MainWindow>(env);
@@ -115,6 +124,10 @@ class WindowHarness {
     ScriptedFileDialogs dialogs;
     RecordingShell shell;
     FixedReadings readings;
+    ScriptedQuestioner questioner;
+    // The reports "Verify deal file..." showed; a test may also work the dialog while it shows.
+    std::vector<QString> verifyReports;
+    std::function<void(VerifyDialog&)> onVerifyReport;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -212,6 +212,32 @@ class SettingsDialogTest : public QObject {
         QVERIFY(warned);
     }
 
+    void healthChecksBoxFollowsTheSetting_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("securityChanges");
+        QTest::addColumn<int>("saved"); // after OK with the box clicked once
+        QTest::newRow("on, turned off") << 1 << 1 << 0;
+        QTest::newRow("off, turned on") << 0 << 1 << 1;
+        QTest::newRow("on, locked") << 1 << 0 << 1;
+    }
+    void healthChecksBoxFollowsTheSetting() {
+        QFETCH(int, stored);
+        QFETCH(int, securityChanges);
+        QFETCH(int, saved);
+        SettingsFixture f;
+        f.settings.healthChecks = stored;
+        f.settings.allowSecuritySettingsChanges = securityChanges;
+        auto d = open(f);
+        QCheckBox* box = d->healthChecksBox();
+        QCOMPARE(box->text(), QStringLiteral("Health checks on entropy"));
+        QCOMPARE(box->isChecked(), stored != 0);
+        QCOMPARE(box->isEnabled(), securityChanges != 0);
+        box->click(); // a grey box ignores it
+        d->accept();
+        QCOMPARE(f.settings.healthChecks, saved);
+        QCOMPARE(f.stored().healthChecks, saved);
+    }
+
     void listsComeFromTheStyleFiles() {
         SettingsFixture f;
         auto d = open(f);

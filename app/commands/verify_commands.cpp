@@ -1,0 +1,57 @@
+#include "app/commands/verify_commands.h"
+
+#include "app/commands/command_registry.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/verify_dialog.h"
+#include "store/file_dialogs.h"
+#include "tools/set_verifier.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace kestrova {
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+} // namespace
+
+void VerifyCommands::registerCommands(CommandRegistry& registry) {
+    registry.add(ids::kVerifyDealFile, [this](const std::string&) { verifyDealFile(); });
+}
+
+void VerifyCommands::verifyDealFile() {
+    const RunSession& r = x_.session;
+    FileDialogRequest request;
+    request.filters = {{"Kestrova", "*.ksv"}};
+    request.initialFolder = r.settings.workingDirectory;
+    request.mustExist = true;
+    const auto chosen = x_.dialogs.openFile(request);
+    if (!chosen)
+        return;
+
+    QStringList boardFiles;
+    for (const std::string& file : boardFilesBeside(chosen->path))
+        boardFiles << QString::fromStdString(file);
+    // The set this window wrote last was written with its own first board and range; any
+    // other set is taken as written whole from board 1.
+    VerifyOptions options;
+    if (!r.outputBase.empty() && sameFile(chosen->path, r.outputBase + ".ksv")) {
+        options.firstBoard = r.context.firstBoard;
+        options.fromBoard = r.context.fromBoard;
+        options.toBoard = r.context.toBoard;
+    }
+    const VerifyReport report =
+        runSetVerification(QString::fromStdString(chosen->path), boardFiles, options);
+    VerifyDialog dialog(report, x_.window);
+    if (show_)
+        show_(dialog);
+    else
+        dialog.exec();
+}
+
+} // namespace kestrova
