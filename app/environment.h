@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace kestrova {
 
@@ -9,6 +12,9 @@ class Notifier;
 class FileDialogs;
 class ShellOpener;
 class SeedReadings;
+class FolderChooser;
+enum class AboutBox;
+struct AboutSources;
 
 // What the main window talks to outside itself. Anything left empty takes the real one: message
 // boxes, the toolkit's file dialogs, the desktop shell, the machine's seed readings, the user's
@@ -18,6 +24,9 @@ struct Environment {
     FileDialogs* fileDialogs = nullptr;
     ShellOpener* shell = nullptr;
     SeedReadings* readings = nullptr;
+    FolderChooser* folderChooser = nullptr;
+    // Shows a Help menu box; empty runs it modally.
+    std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
     std::filesystem::path settingsFile;
     std::string programFolder;
 };

@@ -25,6 +25,7 @@ class MessageBoxNotifier;
 class QtFileDialogs;
 class DesktopShell;
 class SystemSeedReadings;
+class QtFolderChooser;
 
 // The controls the controller reads and changes, by number and by kind.
 struct Controls {
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<QtFileDialogs> fileDialogs_;
     std::unique_ptr<DesktopShell> shell_;
     std::unique_ptr<SystemSeedReadings> readings_;
+    std::unique_ptr<QtFolderChooser> folderChooser_;
     Environment environment_;
     Controls controls_;
     std::unique_ptr<Controller> controller_;

@@ -6,7 +6,7 @@ namespace kestrova {
 
 class CommandRegistry;
 
-// The boards and first-board boxes, Make, Save, Clear and View Deals, the two imports, and the
+// The boards and first-board boxes, Make, Save and Clear Deals, the two imports, and the
 // capture of the run settings that every save, write and view starts with.
 class DealingCommands {
   public:
@@ -28,7 +28,6 @@ class DealingCommands {
     void makeDeals();
     void saveDeals();
     void clearDeals();
-    void viewDeals();
     void importDeals(bool useAll);
 
     // Deals the missing boards and raises the boards box's lower bound to what is held.

@@ -7,6 +7,7 @@
 #include "app/range_selector.h"
 #include "app/shell_opener.h"
 #include "engine/deal_maker.h"
+#include "settings_fixture.h"
 
 #include "testsupport/recording_notifier.h"
 #include "testsupport/scripted_file_dialogs.h"
@@ -56,6 +57,8 @@ class WindowHarness {
         env.fileDialogs = &dialogs;
         env.shell = &shell;
         env.readings = &readings;
+        env.folderChooser = &folders;
+        env.showAboutBox = showAboutBox;
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
         window = std::make_unique<MainWindow>(env);
@@ -115,6 +118,9 @@ class WindowHarness {
     ScriptedFileDialogs dialogs;
     RecordingShell shell;
     FixedReadings readings;
+    ScriptedFolderChooser folders;
+    // Empty: the Help menu's boxes run modally.
+    std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
     std::unique_ptr<MainWindow> window;
 };
 
