@@ -58,6 +58,15 @@ void makeStyleFiles(WindowHarness& h) {
         std::ofstream(css / name) << "body {}\n";
 }
 
+// The solver's helper beside the program, and the libraries the build folder holds.
+void withRealLibraries(WindowHarness& h) {
+    std::filesystem::create_symlink(KESTROVA_PROGRAM_DIR "kestrova-dds",
+                                    h.programFolder() + "kestrova-dds");
+    h.storeSettings(std::string("{\"Files\":{\"LuaDLL\":\"") + KESTROVA_LUA_LIBRARY +
+                    "\",\"DDSDLL\":\"" KESTROVA_PROGRAM_DIR "dll/libdds.so\"," +
+                    "\"wkhtmltoxDLL\":\"" + KESTROVA_VERSION_FIXTURE + "\"}}");
+}
+
 struct ShownBox {
     AboutBox which;
     QString title;
@@ -277,18 +286,24 @@ class WindowDialogsTest : public QObject {
 
     void aboutBoxesReadTheConfiguredLibraries() {
         WindowHarness h;
-        h.storeSettings(std::string("{\"Files\":{\"LuaDLL\":\"") + KESTROVA_LUA_LIBRARY +
-                        "\",\"wkhtmltoxDLL\":\"" + KESTROVA_VERSION_FIXTURE + "\"}}");
+        withRealLibraries(h);
         BoxRecorder boxes;
         h.showAboutBox = std::ref(boxes);
         h.start();
         h.c().command(ids::kAboutLua);
         h.c().command(ids::kAboutWkhtmltopdf);
-        QCOMPARE(boxes.shown.size(), size_t(2));
+        h.c().command(ids::kAboutDds);
+        QCOMPARE(boxes.shown.size(), size_t(3));
         QCOMPARE(boxes.shown[0].versionLine, QStringLiteral("5.3"));
         QCOMPARE(boxes.shown[1].versionLine,
                  QString::fromUtf8(
                      "0.12.6 fixture \u00E9 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrst"));
+        const QString dds = boxes.shown[2].versionLine;
+        QVERIFY2(dds.startsWith(QStringLiteral("DDS ")) &&
+                     !dds.contains(QStringLiteral("Not Found")) &&
+                     !dds.contains(QStringLiteral("not found")),
+                 qPrintable(dds));
+        QCOMPARE(currentSharedScriptHost()->versionNumber(), 503);
     }
 
     void everyCommandIsLive() {
@@ -334,12 +349,22 @@ class WindowDialogsTest : public QObject {
             QSKIP("KESTROVA_SCREENSHOT_DIR not set");
         WindowHarness h;
         makeStyleFiles(h);
+        // The paths of a program installed under /opt, as the dialog shows them there.
+        h.storeSettings("{\"Files\":{\"WorkingDirectory\":\"/home/anna/Kestrova/\","
+                        "\"DDSDLL\":\"/opt/kestrova/dll/libdds.so\","
+                        "\"LuaDLL\":\"/opt/kestrova/dll/liblua53.so\","
+                        "\"wkhtmltoxDLL\":\"/opt/kestrova/dll/libwkhtmltox.so\"},"
+                        "\"Output\":{\"Site\":\"Riverside BC\",\"DoDoubleDummy\":1}}");
         h.start();
         h.window->show();
         withModal<SettingsDialog>(h, ids::kSettingsEdit, [&](SettingsDialog& d) {
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             QVERIFY(d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/settings.png")));
         });
+
+        WindowHarness real;
+        withRealLibraries(real);
+        real.start();
         const QString path = QString::fromUtf8(folder) + QStringLiteral("/about-dds.png");
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
@@ -348,7 +373,7 @@ class WindowDialogsTest : public QObject {
             QVERIFY(box->grab().save(path));
             box->close();
         });
-        h.c().command(ids::kAboutDds);
+        real.c().command(ids::kAboutDds);
         QVERIFY(QFileInfo::exists(path));
     }
 };
