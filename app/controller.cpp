@@ -3,10 +3,12 @@
 #include "app/box_mirror.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/entropy_commands.h"
+#include "app/commands/help_commands.h"
 #include "app/commands/output_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/start_up.h"
 #include "app/commands/verify_commands.h"
+#include "app/commands/viewer_commands.h"
 #include "app/control_ids.h"
 #include "app/main_window.h"
 
@@ -38,32 +40,27 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                             ids::kPdfFormat,
                             ids::kOpenHtml,
                             ids::kOpenPdf,
-                            ids::kCssSettings,
                             ids::kSaveSnap,
                             ids::kSaveWav,
-                            ids::kSettingsEdit,
                             ids::kScriptEditor,
                             ids::kLoadScript,
                             ids::kRunScript,
-                            ids::kAboutKestrova,
-                            ids::kAboutAnu,
-                            ids::kAboutRadioNoise,
-                            ids::kAboutDds,
-                            ids::kAboutLua,
-                            ids::kAboutWkhtmltopdf,
-                            ids::kViewDeals,
                             ids::kSolveDoubleDummy});
 
     entropy_ = std::make_unique<EntropyCommands>(context_);
     dealing_ = std::make_unique<DealingCommands>(context_);
     output_ = std::make_unique<OutputCommands>(context_, *dealing_);
-    settingsCommands_ = std::make_unique<SettingsCommands>(context_);
+    settingsCommands_ = std::make_unique<SettingsCommands>(context_, *environment.folderChooser);
+    viewer_ = std::make_unique<ViewerCommands>(context_, *dealing_);
+    help_ = std::make_unique<HelpCommands>(context_, environment.showAboutBox);
     entropy_->registerCommands(registry_);
     dealing_->registerCommands(registry_);
     output_->registerCommands(registry_);
     settingsCommands_->registerCommands(registry_);
     verify_ = std::make_unique<VerifyCommands>(context_, environment.showVerifyReport);
     verify_->registerCommands(registry_);
+    viewer_->registerCommands(registry_);
+    help_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }
 

@@ -22,6 +22,8 @@ class DealingCommands;
 class OutputCommands;
 class SettingsCommands;
 class VerifyCommands;
+class ViewerCommands;
+class HelpCommands;
 
 // Every button, box and menu command of the main window, and every script command, comes
 // through command(): the registry finds the handler its command group registered.
@@ -54,6 +56,7 @@ class Controller : public QObject {
     const std::string& programFolder() const { return session_.programFolder; }
     RunSession& session() { return session_; }
     ControlPanel& panel() { return panel_; }
+    ViewerCommands& viewer() { return *viewer_; }
     CommandRegistry& registry() { return registry_; }
 
   private:
@@ -66,6 +69,8 @@ class Controller : public QObject {
     std::unique_ptr<OutputCommands> output_;
     std::unique_ptr<SettingsCommands> settingsCommands_;
     std::unique_ptr<VerifyCommands> verify_;
+    std::unique_ptr<ViewerCommands> viewer_;
+    std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<BoxMirror> entropyMirror_;
     std::unique_ptr<BoxMirror> dealsMirror_;
 };

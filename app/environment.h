@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace kestrova {
 
 class Notifier;
@@ -12,6 +14,9 @@ class ShellOpener;
 class SeedReadings;
 class Questioner;
 class VerifyDialog;
+class FolderChooser;
+enum class AboutBox;
+struct AboutSources;
 
 // What the main window talks to outside itself. Anything left empty takes the real one: message
 // boxes, the toolkit's file dialogs, the desktop shell, the machine's seed readings, the user's
@@ -24,6 +29,9 @@ struct Environment {
     Questioner* questioner = nullptr; // Yes/No questions: a message box with No as default
     // Shows the report of "Verify deal file..."; empty runs the dialog modally.
     std::function<void(VerifyDialog&)> showVerifyReport;
+    FolderChooser* folderChooser = nullptr;
+    // Shows a Help menu box; empty runs it modally.
+    std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
     std::filesystem::path settingsFile;
     std::string programFolder;
 };

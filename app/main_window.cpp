@@ -2,7 +2,9 @@
 
 #include "app/control_ids.h"
 #include "app/controller.h"
+#include "app/folder_chooser.h"
 #include "app/number_box.h"
+#include "app/program_icon.h"
 #include "app/qt_seams.h"
 #include "app/range_selector.h"
 #include "engine/deal_maker.h"
@@ -48,6 +50,7 @@ QFont boxFont(int boxWidth) {
 MainWindow::MainWindow(Environment environment, QWidget* parent)
     : QMainWindow(parent), environment_(std::move(environment)) {
     setWindowTitle(QStringLiteral("Kestrova"));
+    setWindowIcon(programIcon());
     if (!environment_.notifier) {
         messageBoxes_ = std::make_unique<MessageBoxNotifier>(this);
         environment_.notifier = messageBoxes_.get();
@@ -67,6 +70,10 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     if (!environment_.questioner) {
         questions_ = std::make_unique<MessageBoxQuestioner>(this);
         environment_.questioner = questions_.get();
+    }
+    if (!environment_.folderChooser) {
+        folderChooser_ = std::make_unique<QtFolderChooser>(this);
+        environment_.folderChooser = folderChooser_.get();
     }
     if (environment_.settingsFile.empty())
         environment_.settingsFile = SettingsStore::defaultLocation();

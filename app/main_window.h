@@ -26,6 +26,7 @@ class QtFileDialogs;
 class DesktopShell;
 class SystemSeedReadings;
 class MessageBoxQuestioner;
+class QtFolderChooser;
 
 // The controls the controller reads and changes, by number and by kind.
 struct Controls {
@@ -77,6 +78,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<DesktopShell> shell_;
     std::unique_ptr<SystemSeedReadings> readings_;
     std::unique_ptr<MessageBoxQuestioner> questions_;
+    std::unique_ptr<QtFolderChooser> folderChooser_;
     Environment environment_;
     Controls controls_;
     std::unique_ptr<Controller> controller_;

@@ -27,7 +27,6 @@ void DealingCommands::registerCommands(CommandRegistry& registry) {
     registry.add(ids::kMakeDeals, [this](const std::string& from) { makeDeals(from); });
     registry.add(ids::kSaveDeals, [this](const std::string& from) { saveDeals(from); });
     registry.add(ids::kClearDeals, [this](const std::string&) { clearDeals(); });
-    registry.add(ids::kViewDeals, [this](const std::string&) { viewDeals(); });
     registry.add(ids::kImportUseAll, [this](const std::string&) { importDeals(true); });
     registry.add(ids::kImportAsNeeded, [this](const std::string&) { importDeals(false); });
 }
@@ -194,11 +193,6 @@ void DealingCommands::clearDeals() {
     if (!s.entropyEnough && s.anyFormat)
         x_.panel.setEnabled(ids::kWriteFiles, false);
     r.refreshSetFlags();
-}
-
-void DealingCommands::viewDeals() {
-    // The hand viewer's first step is the capture, as for a save or a write.
-    captureRunSettings();
 }
 
 void DealingCommands::captureRunSettings() {

@@ -11,7 +11,7 @@ class CommandRegistry;
 // The caption of the question a failed entropy health check asks before dealing.
 inline constexpr const char* kHealthCaption = "Entropy health test";
 
-// The boards and first-board boxes, Make, Save, Clear and View Deals, the two imports, and the
+// The boards and first-board boxes, Make, Save and Clear Deals, the two imports, and the
 // capture of the run settings that every save, write and view starts with.
 class DealingCommands {
   public:
@@ -36,7 +36,6 @@ class DealingCommands {
     void makeDeals(const std::string& from);
     void saveDeals(const std::string& from);
     void clearDeals();
-    void viewDeals();
     void importDeals(bool useAll);
 
     // Deals the missing boards and raises the boards box's lower bound to what is held.

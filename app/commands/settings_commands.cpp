@@ -4,16 +4,41 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
 #include "app/control_ids.h"
+#include "app/hand_record_dialog.h"
 #include "app/main_window.h"
+#include "app/settings_dialog.h"
+#include "writers/text_limit.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace kestrova {
 
 void SettingsCommands::registerCommands(CommandRegistry& registry) {
+    registry.add(ids::kSettingsEdit, [this](const std::string&) { edit(); });
+    registry.add(ids::kCssSettings, [this](const std::string&) { editHandRecord(); });
     registry.add(ids::kSettingsReset, [this](const std::string&) { reset(); });
     registry.add(ids::kDeleteRegistryEntries,
                  [this](const std::string&) { deleteRegistryEntries(); });
+}
+
+void SettingsCommands::edit() {
+    RunSession& r = x_.session;
+    editSettings(
+        {r.settings, r.applied, *r.store, r.programFolder, x_.notifier, x_.dialogs, folders_},
+        x_.window);
+    // The stored site and double-dummy default wait for the next start: until then the window's
+    // boxes, as the user left them, stay the run's.
+    const Controls& c = x_.panel.controls();
+    r.applied.site = cutToUtf16Units(c.site->text().toStdString());
+    r.applied.solveDoubleDummy = c.solveDoubleDummy->isChecked();
+    reapplySecurityFlags();
+}
+
+void SettingsCommands::editHandRecord() {
+    RunSession& r = x_.session;
+    editHandRecordOptions(r.applied.handRecord, r.programFolder, x_.notifier, x_.window);
 }
 
 void SettingsCommands::reset() {

@@ -5,21 +5,27 @@
 namespace kestrova {
 
 class CommandRegistry;
+class FolderChooser;
 
-// Reset, Delete registry entries, and what the window re-applies after the Settings dialog.
+// The Settings dialog, Reset, Delete registry entries, what the window re-applies after the
+// dialog, and the hand-record options of the run (CSS Settings).
 class SettingsCommands {
   public:
-    explicit SettingsCommands(const CommandContext& context) : x_(context) {}
+    SettingsCommands(const CommandContext& context, FolderChooser& folders)
+        : x_(context), folders_(folders) {}
     void registerCommands(CommandRegistry& registry);
 
     // After the Settings dialog closes, whatever its result.
     void reapplySecurityFlags();
 
   private:
+    void edit();
+    void editHandRecord();
     void reset();
     void deleteRegistryEntries();
 
     CommandContext x_;
+    FolderChooser& folders_;
 };
 
 } // namespace kestrova

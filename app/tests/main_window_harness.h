@@ -8,6 +8,7 @@
 #include "app/shell_opener.h"
 #include "app/verify_dialog.h"
 #include "engine/deal_maker.h"
+#include "settings_fixture.h"
 
 #include "testsupport/recording_notifier.h"
 #include "testsupport/scripted_file_dialogs.h"
@@ -65,6 +66,8 @@ class WindowHarness {
                 onVerifyReport(dialog);
             verifyReports.push_back(dialog.reportText());
         };
+        env.folderChooser = &folders;
+        env.showAboutBox = showAboutBox;
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
         window = std::make_unique<MainWindow>(env);
@@ -128,6 +131,9 @@ class WindowHarness {
     // The reports "Verify deal file..." showed; a test may also work the dialog while it shows.
     std::vector<QString> verifyReports;
     std::function<void(VerifyDialog&)> onVerifyReport;
+    ScriptedFolderChooser folders;
+    // Empty: the Help menu's boxes run modally.
+    std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
     std::unique_ptr<MainWindow> window;
 };
 

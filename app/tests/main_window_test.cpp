@@ -196,10 +196,9 @@ void MainWindowTest::wholeRunFromEntropyFileWritesEveryFormat() {
     QCOMPARE(c.text(ids::kDealsBox), QString::fromStdString(c.deals().boxText())
                                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(c.text(ids::kDealsBox).count(QLatin1Char('\n')), 8);
-    for (int id : {ids::kSaveDeals, ids::kClearDeals})
+    for (int id : {ids::kSaveDeals, ids::kClearDeals, ids::kViewDeals})
         QVERIFY(c.isEnabled(id));
-    // The hand viewer is not in this build: View Deals stays grey.
-    for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles, ids::kViewDeals})
+    for (int id : {ids::kMakeDeals, ids::kClearEntropy, ids::kWriteFiles})
         QVERIFY(!c.isEnabled(id));
 
     for (int id : {ids::kPbnFormat, ids::kCsvFormat, ids::kDlmFormat, ids::kDupFormat})
@@ -435,7 +434,7 @@ void MainWindowTest::importRaisesTargetAndStretchesRange() {
     QCOMPARE(h.c().state().boardCount, 50);
     QVERIFY(h.c().state().setComplete);
     QVERIFY(h.c().isEnabled(ids::kSaveDeals));
-    QVERIFY(!h.c().isEnabled(ids::kViewDeals)); // grey until the hand viewer is in this build
+    QVERIFY(h.c().isEnabled(ids::kViewDeals));
     QVERIFY(h.c().isEnabled(ids::kClearDeals));
     const auto& request = h.dialogs.opened.back();
     QCOMPARE(request.filters.size(), size_t(2));
