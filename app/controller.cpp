@@ -4,6 +4,8 @@
 #include "app/commands/dealing_commands.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/output_commands.h"
+#include "app/commands/script_window_adapter.h"
+#include "app/commands/scripting_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/start_up.h"
 #include "app/control_ids.h"
@@ -43,9 +45,6 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                             ids::kSaveSnap,
                             ids::kSaveWav,
                             ids::kSettingsEdit,
-                            ids::kScriptEditor,
-                            ids::kLoadScript,
-                            ids::kRunScript,
                             ids::kAboutKestrova,
                             ids::kAboutAnu,
                             ids::kAboutRadioNoise,
@@ -63,6 +62,9 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     dealing_->registerCommands(registry_);
     output_->registerCommands(registry_);
     settingsCommands_->registerCommands(registry_);
+    scriptWindow_ = std::make_unique<ControllerScriptWindow>(*this, context_, *dealing_);
+    scripting_ = std::make_unique<ScriptingCommands>(context_, *scriptWindow_);
+    scripting_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }
 
@@ -84,6 +86,10 @@ void Controller::command(int id, const std::string& argument) {
     registry_.run(id, argument);
     entropyMirror_->flush();
     dealsMirror_->flush();
+}
+
+ScriptWindow& Controller::scriptWindow() {
+    return *scriptWindow_;
 }
 
 void Controller::reapplySecurityFlags() {

@@ -21,6 +21,9 @@ class EntropyCommands;
 class DealingCommands;
 class OutputCommands;
 class SettingsCommands;
+class ScriptingCommands;
+class ScriptWindow;
+class ControllerScriptWindow;
 
 // Every button, box and menu command of the main window, and every script command, comes
 // through command(): the registry finds the handler its command group registered.
@@ -54,6 +57,9 @@ class Controller : public QObject {
     RunSession& session() { return session_; }
     ControlPanel& panel() { return panel_; }
     CommandRegistry& registry() { return registry_; }
+    // The main window as scripts drive it.
+    ScriptWindow& scriptWindow();
+    ScriptingCommands& scripting() { return *scripting_; }
 
   private:
     RunSession session_;
@@ -66,6 +72,8 @@ class Controller : public QObject {
     std::unique_ptr<SettingsCommands> settingsCommands_;
     std::unique_ptr<BoxMirror> entropyMirror_;
     std::unique_ptr<BoxMirror> dealsMirror_;
+    std::unique_ptr<ControllerScriptWindow> scriptWindow_;
+    std::unique_ptr<ScriptingCommands> scripting_;
 };
 
 } // namespace kestrova
