@@ -10,6 +10,7 @@
 #include "testsupport/file_text.h"
 #include "writers/write_files.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -186,9 +187,13 @@ void ScriptingTest::wholeRunFromEntropyFileToWrittenFiles() {
     const std::string entropy =
         h.entropyFile("club.KSVE", WindowHarness::someBytes(kBytesPerBoard * 20 + 36));
 
-    c.command(ids::kScriptEditor);
+    // The Scripting menu is live and opens the window.
+    for (int id : {ids::kScriptEditor, ids::kLoadScript, ids::kRunScript})
+        QVERIFY(c.isEnabled(id));
+    h.controls().actions.value(ids::kScriptEditor)->trigger();
     ScriptingWindow* editor = c.scripting().menu().window();
     QVERIFY(editor);
+    QVERIFY(editor->isVisible());
     const std::string base = work + "/monday";
     editor->editor()->setPlainText(QString::fromStdString(
         "SetVerbose()\n"
