@@ -5,6 +5,8 @@
 #include "app/commands/entropy_commands.h"
 #include "app/commands/help_commands.h"
 #include "app/commands/output_commands.h"
+#include "app/commands/script_window_adapter.h"
+#include "app/commands/scripting_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/start_up.h"
 #include "app/commands/verify_commands.h"
@@ -42,9 +44,6 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                             ids::kOpenPdf,
                             ids::kSaveSnap,
                             ids::kSaveWav,
-                            ids::kScriptEditor,
-                            ids::kLoadScript,
-                            ids::kRunScript,
                             ids::kSolveDoubleDummy});
 
     entropy_ = std::make_unique<EntropyCommands>(context_);
@@ -61,6 +60,9 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     verify_->registerCommands(registry_);
     viewer_->registerCommands(registry_);
     help_->registerCommands(registry_);
+    scriptWindow_ = std::make_unique<ControllerScriptWindow>(*this, context_, *dealing_);
+    scripting_ = std::make_unique<ScriptingCommands>(context_, *scriptWindow_);
+    scripting_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }
 
@@ -82,6 +84,10 @@ void Controller::command(int id, const std::string& argument) {
     registry_.run(id, argument);
     entropyMirror_->flush();
     dealsMirror_->flush();
+}
+
+ScriptWindow& Controller::scriptWindow() {
+    return *scriptWindow_;
 }
 
 void Controller::reapplySecurityFlags() {

@@ -24,6 +24,9 @@ class SettingsCommands;
 class VerifyCommands;
 class ViewerCommands;
 class HelpCommands;
+class ScriptingCommands;
+class ScriptWindow;
+class ControllerScriptWindow;
 
 // Every button, box and menu command of the main window, and every script command, comes
 // through command(): the registry finds the handler its command group registered.
@@ -58,6 +61,9 @@ class Controller : public QObject {
     ControlPanel& panel() { return panel_; }
     ViewerCommands& viewer() { return *viewer_; }
     CommandRegistry& registry() { return registry_; }
+    // The main window as scripts drive it.
+    ScriptWindow& scriptWindow();
+    ScriptingCommands& scripting() { return *scripting_; }
 
   private:
     RunSession session_;
@@ -73,6 +79,8 @@ class Controller : public QObject {
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<BoxMirror> entropyMirror_;
     std::unique_ptr<BoxMirror> dealsMirror_;
+    std::unique_ptr<ControllerScriptWindow> scriptWindow_;
+    std::unique_ptr<ScriptingCommands> scripting_;
 };
 
 } // namespace kestrova

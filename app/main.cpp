@@ -1,10 +1,5 @@
-#include "app/main_window.h"
-
-#include <QApplication>
+#include "app/program.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    return kestrova::runMainWindow();
+    return kestrova::runProgram(argc, argv);
 }

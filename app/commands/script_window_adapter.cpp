@@ -1,0 +1,106 @@
+#include "app/commands/script_window_adapter.h"
+
+#include "app/commands/control_panel.h"
+#include "app/commands/dealing_commands.h"
+#include "app/commands/run_session.h"
+#include "app/control_ids.h"
+#include "app/controller.h"
+#include "app/main_window.h"
+#include "app/number_box.h"
+#include "store/deal_store.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace kestrova {
+
+namespace {
+
+bool isSource(int id) {
+    return id >= ids::kCameraSource && id <= ids::kSoundFileSource;
+}
+
+} // namespace
+
+void ControllerScriptWindow::command(int id, const std::string& argument) {
+    controller_.command(id, argument);
+}
+
+bool ControllerScriptWindow::isEnabled(int id) const {
+    return controller_.isEnabled(id);
+}
+
+bool ControllerScriptWindow::isChecked(int id) const {
+    return controller_.isChecked(id);
+}
+
+std::string ControllerScriptWindow::text(int id) const {
+    return controller_.text(id).toStdString();
+}
+
+void ControllerScriptWindow::setText(int id, const std::string& utf8) {
+    const QString text = QString::fromStdString(utf8);
+    QWidget* w = x_.panel.controls().widgets.value(id);
+    // Through the edit itself, so the box's change handling runs as it does for typing.
+    if (auto* box = qobject_cast<NumberBox*>(w))
+        box->edit()->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+}
+
+void ControllerScriptWindow::setChecked(int id, bool on) {
+    if (isSource(id) && !on) {
+        x_.panel.uncheckSource(id);
+        return;
+    }
+    // The sources are one exclusive group: checking one unchecks the others.
+    x_.panel.setChecked(id, on);
+}
+
+ScriptDate ControllerScriptWindow::date() const {
+    const QDate d = x_.panel.controls().date->date();
+    return {d.year(), d.month(), d.day()};
+}
+
+bool ControllerScriptWindow::setDate(const ScriptDate& date) {
+    QDateEdit* picker = x_.panel.controls().date;
+    const QDate d(date.year, date.month, date.day);
+    if (!d.isValid() || d < picker->minimumDate() || d > picker->maximumDate())
+        return false;
+    picker->setDate(d);
+    return true;
+}
+
+bool ControllerScriptWindow::allowEntropyFileLoad() const {
+    return x_.session.settings.allowEntropyFileLoad != 0;
+}
+
+void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& path) {
+    RunSession& r = x_.session;
+    AppState& s = r.state;
+    // Deal what the set lacks before saving, as Save Deals does, so the file holds the whole
+    // set under exactly the name given rather than a part of it.
+    if (s.boardCount > 0) {
+        r.deals.setTarget(s.boardCount);
+        if (r.missingBoards() > 0) {
+            dealing_.dealBeforeSaving();
+            x_.panel.setEnabled(ids::kWriteFiles,
+                                (s.setComplete || s.entropyEnough) && s.anyFormat);
+        }
+    }
+    // The default name and the writers read the site, event and date the window shows.
+    dealing_.captureRunSettings();
+    if (path) {
+        kestrova::saveDealStore(r.deals, *path, r.outputBase, x_.notifier);
+    } else {
+        const SaveDealsRequest request{r.context.date, r.context.event,
+                                       r.settings.workingDirectory};
+        kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs, x_.notifier);
+    }
+    // The script goes on to press Save Deals, which finds the set saved and brings the window's
+    // state up to date, or, after a failure, asks for a name as it would for a user.
+    r.context.outputBase = r.outputBase;
+}
+
+} // namespace kestrova
