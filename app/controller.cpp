@@ -35,10 +35,6 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                             ids::kOpenSound,
                             ids::kRadioNoiseSource,
                             ids::kAnuSource,
-                            ids::kHtmlFormat,
-                            ids::kPdfFormat,
-                            ids::kOpenHtml,
-                            ids::kOpenPdf,
                             ids::kCssSettings,
                             ids::kSaveSnap,
                             ids::kSaveWav,
@@ -52,8 +48,7 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
                             ids::kAboutDds,
                             ids::kAboutLua,
                             ids::kAboutWkhtmltopdf,
-                            ids::kViewDeals,
-                            ids::kSolveDoubleDummy});
+                            ids::kViewDeals});
 
     entropy_ = std::make_unique<EntropyCommands>(context_);
     dealing_ = std::make_unique<DealingCommands>(context_);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -37,6 +38,8 @@ struct RunSession {
     WriteContext context;   // the run settings of the last capture
     OutputPaths paths;      // what each writer last wrote
     std::string outputBase; // the deal store file's path less its extension
+    // What the last double-dummy analysis showed in its progress window, call by call.
+    std::vector<std::string> analysisProgress;
 
     // Boards the deal set still lacks to reach its target.
     int missingBoards() const { return deals.target() - deals.count(); }
