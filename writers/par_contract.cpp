@@ -35,7 +35,8 @@ std::string contractNotation(std::string_view solverContract, std::string_view d
 std::string parLine(const ParResult& par) {
     if (!par.known)
         return {};
-    std::string line = par.scoreText;
+    // The side that gains is named, as players read a par: "EW 400" rather than "NS -400".
+    std::string line = par.scoreNs < 0 ? "EW " + std::to_string(-par.scoreNs) : par.scoreText;
     for (const std::string& contract : par.contracts)
         line += ", " + contractNotation(contract, "x");
     return line;

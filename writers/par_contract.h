@@ -13,8 +13,9 @@ namespace kestrova {
 // `doubled` for the solver's "x" ("X" in PBN). Text it cannot read comes back unchanged.
 std::string contractNotation(std::string_view solverContract, std::string_view doubled);
 
-// The par line under a board's trick table: "NS 620, NS 4S", "NS 300, E 5Cx, W 5Dx", "NS 0"
-// when every contract fails; empty when the par is not known.
+// The par line under a board's trick table, the score for the side that gains: "NS 620, NS 4S",
+// "EW 400, EW 3NT", "NS 300, E 5Cx, W 5Dx", "NS 0" when every contract fails; empty when the
+// par is not known.
 std::string parLine(const ParResult& par);
 
 } // namespace kestrova

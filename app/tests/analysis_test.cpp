@@ -60,6 +60,7 @@ class AnalysisTest : public QObject {
     void writeFilesWithAnalysisWritesEveryFormat();
     void onlyTheImportedBoardIsSolvedAgain();
     void missingSolverLibraryWritesWithoutTables();
+    void handRecordPictures();
 };
 
 void AnalysisTest::writeFilesWithAnalysisWritesEveryFormat() {
@@ -186,6 +187,39 @@ void AnalysisTest::missingSolverLibraryWritesWithoutTables() {
     // The window is gone with the analysis.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<DdProgressWindow*>(w));
+}
+
+void AnalysisTest::handRecordPictures() {
+    // Hand records of a real analysis, for people to look at; written only when a folder is named.
+    const QByteArray folder = qgetenv("KESTROVA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("KESTROVA_SCREENSHOT_DIR not set");
+    struct Layout {
+        const char* layout;
+        const char* language;
+        int perPage;
+    };
+    for (const Layout& l :
+         {Layout{"6x4", "En", 24}, Layout{"3x2", "De", 6}, Layout{"1x1", "En", 1}}) {
+        WindowHarness h;
+        installProgramFiles(h);
+        h.start();
+        HandRecordOptions& options = h.c().session().applied.handRecord;
+        options.layout = l.layout;
+        options.language = l.language;
+        options.dealsPerPage = l.perPage;
+        h.controls().site->setText(QStringLiteral("Velmora Bridge Club"));
+        h.controls().event->setText(QStringLiteral("Spring Pairs"));
+        dealBoards(h, 32);
+        for (int id : {ids::kPdfFormat, ids::kSolveDoubleDummy})
+            h.click(id);
+        h.dialogs.answer(h.outputs() + "club.ksv");
+        h.click(ids::kWriteFiles);
+        QCOMPARE(h.notifier.messages, std::vector<test::Message>{});
+        const std::string to =
+            QString::fromUtf8(folder).toStdString() + "/hand-records-" + l.layout + ".pdf";
+        fs::copy_file(h.c().outputPaths().pdf, to, fs::copy_options::overwrite_existing);
+    }
 }
 
 QTEST_MAIN(AnalysisTest)

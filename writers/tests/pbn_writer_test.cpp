@@ -227,6 +227,8 @@ TEST(ParNotation, SolverContractsInContractNotation) {
     EXPECT_EQ(parLine(p), "NS 300, E 5Cx, W 5Dx");
     p = {true, 0, "NS 0", {}};
     EXPECT_EQ(parLine(p), "NS 0");
+    p = {true, -400, "NS -400", {"EW 3N"}};
+    EXPECT_EQ(parLine(p), "EW 400, EW 3NT");
 }
 
 TEST(PbnWriter, BoardNumbersAboveNinetyNineStayAsTheyAre) {
