@@ -38,13 +38,8 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     // Commands whose features are not in this build stay grey.
     panel_.markUnavailable({ids::kSnap,
                             ids::kRecord,
-                            ids::kHtmlFormat,
-                            ids::kPdfFormat,
-                            ids::kOpenHtml,
-                            ids::kOpenPdf,
                             ids::kSaveSnap,
-                            ids::kSaveWav,
-                            ids::kSolveDoubleDummy});
+                            ids::kSaveWav});
 
     entropy_ = std::make_unique<EntropyCommands>(context_);
     dealing_ = std::make_unique<DealingCommands>(context_);

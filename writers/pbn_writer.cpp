@@ -2,6 +2,7 @@
 
 #include "engine/deal_set.h"
 #include "writers/board_conventions.h"
+#include "writers/par_contract.h"
 
 #include <cstdio>
 
@@ -67,6 +68,16 @@ void writeTrickTable(std::ostream& out, const DdTable& table) {
     }
 }
 
+// The par of the board under its own vulnerability, after its table, in the standard's tags:
+// the score for North-South's side and the first par contract ("Pass" when none makes).
+void writePar(std::ostream& out, const ParResult& par) {
+    if (!par.known)
+        return;
+    writeTag(out, "OptimumScore", par.scoreText);
+    writeTag(out, "ParContract",
+             par.contracts.empty() ? std::string("Pass") : contractNotation(par.contracts[0], "X"));
+}
+
 } // namespace
 
 void writePbn(const WriteContext& context, OutputPaths& paths, Notifier& notifier) {
@@ -88,8 +99,10 @@ void writePbn(const WriteContext& context, OutputPaths& paths, Notifier& notifie
         writeTag(*out, "Dealer", HandLetters[dealer]);
         writeTag(*out, "Vulnerable", VulnerabilityCodes[vulnerabilityOf(board)]);
         writeTag(*out, "Deal", dealValue(set.deal(slot), dealer));
-        if (withTables && set.hasTrickTable(slot))
+        if (withTables && set.hasTrickTable(slot)) {
             writeTrickTable(*out, set.trickTable(slot));
+            writePar(*out, set.boardPar(slot)[static_cast<size_t>(vulnerabilityOf(board))]);
+        }
         *out << kCrLf;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/commands/dealing_commands.h"
 
+#include "app/commands/analysis_step.h"
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
@@ -230,6 +231,7 @@ void DealingCommands::captureRunSettings() {
     w.programFolder = r.programFolder;
     w.handRecord = r.applied.handRecord;
     w.wkhtmltoxDLL = r.settings.wkhtmltoxDll;
+    runAnalysisStep(x_);
 }
 
 void DealingCommands::importDeals(bool useAll) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -38,6 +39,8 @@ struct RunSession {
     WriteContext context;   // the run settings of the last capture
     OutputPaths paths;      // what each writer last wrote
     std::string outputBase; // the deal store file's path less its extension
+    // What the last double-dummy analysis showed in its progress window, call by call.
+    std::vector<std::string> analysisProgress;
 
     HealthMonitor health; // checks what each Get Entropy adds to the pool
     // The question of a failed check whose bytes may still be in the pool; empty otherwise.

@@ -75,7 +75,8 @@ void StartUpTest::startsWithEmptyStore() {
                    ids::kSaveSnap, ids::kSaveWav, ids::kSaveEntropy})
         QVERIFY2(!c.isEnabled(id), qPrintable(QString::number(id)));
     for (int id : {ids::kExit, ids::kPick, ids::kEntropyFileSource, ids::kImportUseAll,
-                   ids::kSettingsReset, ids::kDeleteRegistryEntries})
+                   ids::kSettingsReset, ids::kDeleteRegistryEntries, ids::kHtmlFormat,
+                   ids::kPdfFormat, ids::kSolveDoubleDummy})
         QVERIFY2(c.isEnabled(id), qPrintable(QString::number(id)));
     QCOMPARE(h.controls().date->date(), QDate::currentDate());
     QVERIFY(h.notifier.messages.empty());

@@ -1,6 +1,7 @@
 #include "writers/pbn_writer.h"
 
 #include "writer_fixture.h"
+#include "writers/par_contract.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,83 @@ TEST(PbnWriter, TrickTableOnlyWhenAskedForAndValid) {
         EXPECT_EQ(tail, c.solve && c.valid ? expectedTable : std::vector<std::string>{});
         EXPECT_TRUE(run.notifier.messages.empty());
     }
+}
+
+TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
+    // Board 2 is North-South vulnerable, board 3 East-West; each board's par by vulnerability
+    // (none, NS, EW, all) differs so that the wrong index shows.
+    const auto par = [](const char* score, std::vector<std::string> contracts) {
+        ParResult p;
+        p.known = true;
+        p.scoreText = score;
+        p.contracts = std::move(contracts);
+        return p;
+    };
+    BoardPar second{par("NS 420", {"NS 4S"}), par("NS 620", {"NS 45S", "NS 4H"}),
+                    par("NS 1", {}), par("NS 2", {})};
+    BoardPar third{par("NS 3", {}), par("NS 4", {}), par("NS 300", {"E 5Cx", "W 5Dx"}),
+                   par("NS 5", {})};
+    struct Case {
+        int board;
+        bool parKnown;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {2, true, {"[OptimumScore \"NS 620\"]", "[ParContract \"NS 4S\"]"}},
+        {3, true, {"[OptimumScore \"NS 300\"]", "[ParContract \"E 5CX\"]"}},
+        {2, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        WriterRun run;
+        run.setBoards(2, {encodeDeal(test::exampleHoldings()), sampleIndex(7)});
+        run.set.setTrickTable(0, DdTable{});
+        run.set.setTrickTable(1, DdTable{});
+        if (c.parKnown) {
+            run.set.setBoardPar(0, second);
+            run.set.setBoardPar(1, third);
+        }
+        run.set.markAnalysed();
+        run.context.solveDoubleDummy = true;
+        writePbn(run.context, run.paths, run.notifier);
+        const auto block = boardBlock(readFile(run.paths.pbn), c.board);
+        ASSERT_EQ(block.size(), 7u + 21u + c.tags.size());
+        EXPECT_EQ(block[7], "[OptimumResultTable \"Declarer; Denomination\\2R; Result\\2R\"]");
+        EXPECT_EQ(std::vector<std::string>(block.begin() + 28, block.end()), c.tags);
+    }
+    // A passed-out board: the score line and "Pass".
+    WriterRun run;
+    run.setBoards(1, {sampleIndex(3)});
+    run.set.setTrickTable(0, DdTable{});
+    run.set.setBoardPar(0, BoardPar{par("NS 0", {}), {}, {}, {}});
+    run.set.markAnalysed();
+    run.context.solveDoubleDummy = true;
+    writePbn(run.context, run.paths, run.notifier);
+    const auto block = boardBlock(readFile(run.paths.pbn), 1);
+    ASSERT_EQ(block.size(), 30u);
+    EXPECT_EQ(block[28], "[OptimumScore \"NS 0\"]");
+    EXPECT_EQ(block[29], "[ParContract \"Pass\"]");
+}
+
+TEST(ParNotation, SolverContractsInContractNotation) {
+    struct Case {
+        const char* solver;
+        const char* pbn;
+    };
+    for (const Case c : {Case{"NS 4S", "NS 4S"}, Case{"EW 45S", "EW 4S"}, Case{"E 5Cx", "E 5CX"},
+                         Case{"NS 3N", "NS 3NT"}, Case{"S 7Nxx", "S 7NTXX"},
+                         Case{"garbled", "garbled"}, Case{"NS 8S", "NS 8S"},
+                         Case{"NS 4Z", "NS 4Z"}, Case{"NS 4Sy", "NS 4Sy"}}) {
+        EXPECT_EQ(contractNotation(c.solver, "X"), c.pbn) << c.solver;
+    }
+    ParResult p;
+    EXPECT_EQ(parLine(p), "");
+    p = {true, 300, "NS 300", {"E 5Cx", "W 5Dx"}};
+    EXPECT_EQ(parLine(p), "NS 300, E 5Cx, W 5Dx");
+    p = {true, 0, "NS 0", {}};
+    EXPECT_EQ(parLine(p), "NS 0");
+    p = {true, -400, "NS -400", {"EW 3N"}};
+    EXPECT_EQ(parLine(p), "EW 400, EW 3NT");
 }
 
 TEST(PbnWriter, BoardNumbersAboveNinetyNineStayAsTheyAre) {
