@@ -3,10 +3,12 @@
 #include "app/control_ids.h"
 #include "app/controller.h"
 #include "app/folder_chooser.h"
+#include "app/dialog_layout.h"
 #include "app/number_box.h"
 #include "app/program_icon.h"
 #include "app/qt_seams.h"
 #include "app/range_selector.h"
+#include "app/window_access.h"
 #include "engine/deal_maker.h"
 
 #include <QAction>
@@ -155,21 +157,23 @@ void MainWindow::buildControls() {
         return t;
     };
 
-    label(QStringLiteral("Number of boards"), du(20, 18, 60, 8));
+    QLabel* boardsLabel = label(QStringLiteral("Number of boards"), du(20, 18, 60, 8));
     controls_.boards = new NumberBox(2, central);
+    boardsLabel->setBuddy(controls_.boards);
     controls_.boards->setGeometry(du(84, 16, 41, 12));
     w.insert(ids::kNumberOfBoards, controls_.boards);
-    label(QStringLiteral("Site"), du(140, 18, 18, 8));
-    controls_.site = lineEdit(ids::kSite, du(160, 16, 118, 12));
-    label(QStringLiteral("Date"), du(298, 18, 18, 8));
+    label(QStringLiteral("Site"), du(140, 18, 18, 8))
+        ->setBuddy(controls_.site = lineEdit(ids::kSite, du(160, 16, 118, 12)));
+    QLabel* dateLabel = label(QStringLiteral("Date"), du(298, 18, 18, 8));
     controls_.date = new QDateEdit(central);
     // The long date without the weekday, which the box is too narrow to show.
     controls_.date->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     controls_.date->setCalendarPopup(true);
     controls_.date->setGeometry(du(318, 16, 80, 12));
     w.insert(ids::kDate, controls_.date);
-    label(QStringLiteral("Event"), du(418, 18, 18, 8));
-    controls_.event = lineEdit(ids::kEvent, du(438, 16, 118, 12));
+    dateLabel->setBuddy(controls_.date);
+    label(QStringLiteral("Event"), du(418, 18, 18, 8))
+        ->setBuddy(controls_.event = lineEdit(ids::kEvent, du(438, 16, 118, 12)));
 
     picture(ids::kCameraPicture, du(20, 46, 50, 50));
     picture(ids::kMicrophonePicture, du(80, 46, 50, 50));
@@ -201,8 +205,9 @@ void MainWindow::buildControls() {
     };
     for (const auto& r : radios) {
         auto* radio = new QRadioButton(QString::fromUtf8(r.text), central);
-        // The group box sits behind the radios; positions are the window's, as laid out.
-        radio->setGeometry(du(r.x, 132, r.width + 10, 10));
+        // The group box sits behind the radios; positions are the window's, as laid out. A
+        // caption wider than its place widens it when the form is fitted.
+        radio->setGeometry(du(r.x, 132, r.width, 10));
         controls_.sources->addButton(radio, r.id);
         w.insert(r.id, radio);
     }
@@ -224,8 +229,9 @@ void MainWindow::buildControls() {
     controls_.solveDoubleDummy = new QCheckBox(QStringLiteral("Solve double-dummy "), central);
     controls_.solveDoubleDummy->setGeometry(du(21, 332, 79, 10));
     w.insert(ids::kSolveDoubleDummy, controls_.solveDoubleDummy);
-    label(QStringLiteral("First board number"), du(200, 333, 69, 8));
+    QLabel* firstBoardLabel = label(QStringLiteral("First board number"), du(200, 333, 69, 8));
     controls_.firstBoard = new NumberBox(4, central);
+    firstBoardLabel->setBuddy(controls_.firstBoard);
     controls_.firstBoard->setGeometry(du(268, 331, 51, 12));
     w.insert(ids::kFirstBoard, controls_.firstBoard);
     controls_.range = new RangeSelector(central);
@@ -263,6 +269,13 @@ void MainWindow::buildControls() {
     // The group boxes are frames behind their controls.
     sourceGroup->lower();
     formatGroup->lower();
+
+    makeWindowAccessible(controls_);
+    // Kept in dialog units from here on: a new font or screen lays the form out again, and a
+    // caption the font makes too wide widens its control.
+    layout_ = new DialogLayout(this);
+    layout_->capture(central, {unitX_, unitY_});
+    layout_->apply({unitX_, unitY_});
 }
 
 void MainWindow::buildMenus() {

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 namespace kestrova {
 
 class Controller;
+class DialogLayout;
 class NumberBox;
 class RangeSelector;
 class MessageBoxNotifier;
@@ -82,6 +83,7 @@ class MainWindow : public QMainWindow {
     Environment environment_;
     Controls controls_;
     std::unique_ptr<Controller> controller_;
+    DialogLayout* layout_ = nullptr;
     bool startedUp_ = true;
     double unitX_ = 1.5;
     double unitY_ = 1.625;

@@ -1,9 +1,11 @@
 #include "number_box.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace kestrova {
 
@@ -32,6 +34,7 @@ NumberBox::NumberBox(int maxChars, QWidget* parent) : QWidget(parent) {
     layout->addWidget(edit_, 1);
     layout->addLayout(arrows);
     setFocusProxy(edit_);
+    edit_->installEventFilter(this);
 
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         if (auto v = value())
@@ -73,6 +76,54 @@ QString NumberBox::text() const {
 
 void NumberBox::setText(const QString& text) {
     edit_->setText(text);
+}
+
+bool NumberBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_) {
+        if (event->type() == QEvent::KeyPress &&
+            stepByKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return event->isAccepted();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool NumberBox::stepByKey(int key) {
+    if (!isEnabled() || edit_->isReadOnly())
+        return false;
+    switch (key) {
+    case Qt::Key_Up:
+        step(1);
+        return true;
+    case Qt::Key_Down:
+        step(-1);
+        return true;
+    case Qt::Key_PageUp:
+        step(kPageStep);
+        return true;
+    case Qt::Key_PageDown:
+        step(-kPageStep);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NumberBox::wheelEvent(QWheelEvent* event) {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    // One step a notch (120 eighths of a degree); fine-grained wheels add up to a notch.
+    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheelRemainder_ / 120;
+    wheelRemainder_ -= notches * 120;
+    if (notches != 0)
+        step(notches);
+    event->accept();
 }
 
 void NumberBox::step(int delta) {

@@ -29,11 +29,21 @@ class NumberBox : public QWidget {
     QString text() const;
     void setText(const QString& text);
 
+    // Steps the arrows, Page Up/Down and the wheel take, within the range.
+    static constexpr int kPageStep = 10;
+
   signals:
     void textChanged();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
   private:
     void step(int delta);
+    // Up/Down and Page Up/Down in the box; false for any other key.
+    bool stepByKey(int key);
+    int wheelRemainder_ = 0;
 
     QLineEdit* edit_;
     QToolButton* up_;

@@ -8,12 +8,22 @@
 
 namespace kestrova {
 
+QWidget* messageParent(QWidget* owner) {
+    // A box owned by a window not on screen yet (start-up) would be placed and stacked by that
+    // hidden window: it stands alone instead, kept on top, with its own task bar entry.
+    if (!owner || !owner->window()->isVisible())
+        return nullptr;
+    return owner;
+}
+
 void MessageBoxNotifier::message(const std::string& text, const std::string& caption) {
     // An empty caption stands for the toolkit's default error caption.
     const QString title =
         caption.empty() ? QStringLiteral("Error") : QString::fromStdString(caption);
     QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), QMessageBox::Ok,
-                    owner_);
+                    messageParent(owner_));
+    if (!box.parentWidget())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
 

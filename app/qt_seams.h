@@ -12,7 +12,11 @@ class QWidget;
 
 namespace kestrova {
 
-// Modal message box with one OK button, owned by the main window.
+// The owner a message box gets: the window when it is on screen, else none.
+QWidget* messageParent(QWidget* owner);
+
+// Modal message box with one OK button, owned by the main window once it is shown; before
+// that a top-level box kept above other windows.
 class MessageBoxNotifier : public Notifier {
   public:
     explicit MessageBoxNotifier(QWidget* owner = nullptr) : owner_(owner) {}

@@ -1,9 +1,15 @@
 #include "app/range_selector.h"
 
+#include "app/range_selector_accessible.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -32,12 +38,42 @@ constexpr QPoint kNowhere(-1, -1);
 constexpr int kWidthDialogUnits = 248;
 constexpr int kHeightDialogUnits = 20;
 
+// The thumbs are the two halves of one wide thumb: twice the style's handle, so that each half is
+// as easy to see and hit as a plain slider's handle.
+class WideThumbStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_SliderLength ? 2 * base : base;
+    }
+};
+
 } // namespace
 
 RangeSelector::RangeSelector(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* wide = new WideThumbStyle(QStyleFactory::create(QApplication::style()->name()));
+    wide->setParent(this);
+    setStyle(wide);
+    installRangeSelectorAccessibility();
+}
+
+QString RangeSelector::spokenRange() const {
+    return QStringLiteral("From board %1, To board %2").arg(from_).arg(to_);
+}
+
+void RangeSelector::setFrontPosition(int position) {
+    moveThumb(front_, position);
+}
+
+void RangeSelector::announceValue() {
+    QAccessibleValueChangeEvent event(this, position(front_));
+    QAccessible::updateAccessibility(&event);
+    emit announced(QAccessible::ValueChanged, position(front_));
 }
 
 void RangeSelector::initialise(int boardCount) {
@@ -167,6 +203,7 @@ void RangeSelector::notifyIfChanged(int oldFrom, int oldTo) {
     // A thumb moved by keys or by a rule may have left the pointer behind.
     if (!dragging_ && hot_ && !thumbRect(*hot_).contains(pointer_))
         hot_.reset();
+    announceValue();
     emit rangeChanged(from_, to_);
 }
 
@@ -175,6 +212,11 @@ void RangeSelector::bringToFront(Thumb thumb) {
         return;
     front_ = thumb;
     update();
+    // The reader's slider now stands for the other thumb: its name and value change.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    emit announced(QAccessible::NameChanged, -1);
+    announceValue();
 }
 
 void RangeSelector::trackPointer(QPoint pos) {
@@ -201,8 +243,19 @@ void RangeSelector::startDrag(QPoint pos) {
 
 void RangeSelector::showPositionTip() {
     const QRect thumb = thumbRect(front_);
-    const QPoint above(thumb.center().x(), thumb.top() - 2 * fontMetrics().height());
-    QToolTip::showText(mapToGlobal(above), QString::number(position(front_)), this);
+    // The tip goes beside the half being dragged, on its open side: left of From, right of To,
+    // so that it hides neither thumb nor the board it names.
+    const int gap = fontMetrics().averageCharWidth();
+    const QPoint anchor = front_ == From ? QPoint(thumb.left() - gap, thumb.center().y())
+                                         : QPoint(thumb.right() + gap, thumb.center().y());
+    QToolTip::showText(mapToGlobal(anchor), QString::number(position(front_)), this);
+    for (QWidget* tip : QApplication::topLevelWidgets()) {
+        if (!tip->inherits("QTipLabel") || !tip->isVisible())
+            continue;
+        const QPoint at = mapToGlobal(anchor);
+        const int x = front_ == From ? at.x() - tip->width() : at.x();
+        tip->move(x, at.y() - tip->height() / 2);
+    }
 }
 
 bool RangeSelector::pageTowardPointer() {
@@ -303,6 +356,16 @@ void RangeSelector::timerEvent(QTimerEvent* event) {
 
 void RangeSelector::changeEvent(QEvent* event) {
     // A disabled widget gets no release or leave to end a drag or a hover.
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+        dropThumbImages();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         if (dragging_) {
             dragging_ = false;
@@ -379,12 +442,24 @@ RangeSelector::ThumbState RangeSelector::stateOf(Thumb thumb) const {
     return ThumbState::Normal;
 }
 
-QImage RangeSelector::renderThumb(Thumb thumb, ThumbState state) const {
+void RangeSelector::resizeEvent(QResizeEvent* event) {
+    dropThumbImages();
+    QWidget::resizeEvent(event);
+}
+
+void RangeSelector::dropThumbImages() {
+    thumbImages_.clear();
+    thumbImagesRatio_ = 0;
+}
+
+QImage RangeSelector::renderThumb(ThumbState state) const {
+    ++thumbRenders_;
+    // Drawn once at the track's start and cut out: a thumb looks the same at every board.
     const qreal ratio = devicePixelRatioF();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QStyleOptionSlider opt = sliderOption(position(thumb));
+    QImage whole(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::transparent);
+    QStyleOptionSlider opt = sliderOption(minimum());
     opt.subControls = QStyle::SC_SliderHandle;
     if (state == ThumbState::Focused) {
         // Which thumb takes the keys must always show, not only after keyboard use.
@@ -394,29 +469,40 @@ QImage RangeSelector::renderThumb(Thumb thumb, ThumbState state) const {
         opt.state |= QStyle::State_MouseOver;
         opt.activeSubControls = QStyle::SC_SliderHandle;
     }
-    QPainter painter(&image);
-    style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
+    {
+        QPainter painter(&whole);
+        style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
+    }
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const QRect pixels =
+        QRectF(QPointF(thumb.topLeft()) * ratio, QSizeF(thumb.size()) * ratio).toAlignedRect();
+    QImage image = whole.copy(pixels);
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
-QImage RangeSelector::thumbImage(Thumb thumb, ThumbState state) const {
-    QImage image = renderThumb(thumb, state);
-    if (state == ThumbState::Normal)
-        return image;
-    // Some styles draw a hovered or focused handle like a plain one, or show focus around the
-    // whole control only; tint the thumb then, so that its state still shows.
-    const qreal ratio = image.devicePixelRatio();
-    const QRect thumbPixels =
-        QRectF(QRectF(thumbRect(thumb)).topLeft() * ratio, QSizeF(thumbRect(thumb).size()) * ratio)
-            .toAlignedRect();
-    const QImage plain = renderThumb(thumb, ThumbState::Normal);
-    if (image.copy(thumbPixels) != plain.copy(thumbPixels))
-        return image;
-    QColor tint = palette().color(QPalette::Highlight);
-    tint.setAlpha(state == ThumbState::Focused ? 150 : 80);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), tint);
+QImage RangeSelector::thumbImage(ThumbState state) const {
+    if (thumbImagesRatio_ != devicePixelRatioF()) {
+        thumbImages_.clear();
+        thumbImagesRatio_ = devicePixelRatioF();
+    }
+    const int key = static_cast<int>(state);
+    if (auto it = thumbImages_.constFind(key); it != thumbImages_.constEnd())
+        return *it;
+    QImage image = renderThumb(state);
+    if (state != ThumbState::Normal) {
+        // Some styles draw a hovered or focused handle like a plain one; tint the thumb then,
+        // so that its state still shows.
+        if (image == thumbImage(ThumbState::Normal)) {
+            QColor tint = palette().color(QPalette::Highlight);
+            tint.setAlpha(state == ThumbState::Focused ? 150 : 80);
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            painter.fillRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), tint);
+        }
+    }
+    thumbImages_.insert(key, image);
     return image;
 }
 
@@ -430,31 +516,44 @@ void RangeSelector::paintEvent(QPaintEvent*) {
 
     const QRect fromThumb = thumbRect(From);
     const QRect toThumb = thumbRect(To);
-    const QImage fromImage = thumbImage(From, stateOf(From));
-    const QImage toImage = thumbImage(To, stateOf(To));
+    const QImage fromImage = thumbImage(stateOf(From));
+    const QImage toImage = thumbImage(stateOf(To));
     const int w = fromThumb.width();
     const int half = (w + 1) / 2;
-    const auto columns = [&](const QImage& image, int x, int width, int shift) {
+    const int top = fromThumb.top();
+    // Columns [x, x + width) of the window, taken from a thumb image drawn with its left at left.
+    const auto columns = [&](const QImage& image, int x, int width, int left) {
         if (width <= 0)
             return;
         painter.save();
-        painter.setClipRect(QRect(x, fromThumb.top(), width, fromThumb.height()));
-        painter.drawImage(QPoint(shift, 0), image);
+        painter.setClipRect(QRect(x, top, width, fromThumb.height()));
+        painter.drawImage(QPoint(left, top), image);
         painter.restore();
     };
 
     // From: the left half of its thumb, closed by the thumb's own right edge.
     const int xFrom = fromThumb.x();
     const int fromEdge = std::min(kFromEdgeColumns, half);
-    columns(fromImage, xFrom, half - fromEdge, 0);
-    columns(fromImage, xFrom + half - fromEdge, fromEdge, half - w);
+    columns(fromImage, xFrom, half - fromEdge, xFrom);
+    columns(fromImage, xFrom + half - fromEdge, fromEdge, xFrom + half - w);
 
     // To: the right half of its thumb, opened by the thumb's own left edge.
     const int xTo = toThumb.x();
     const int xHalf = xTo + w - half;
     const int toEdge = std::min(kToEdgeColumns, half);
-    columns(toImage, xHalf, toEdge, xHalf - xTo);
-    columns(toImage, xHalf + toEdge, half - toEdge, 0);
+    columns(toImage, xHalf, toEdge, xHalf);
+    columns(toImage, xHalf + toEdge, half - toEdge, xTo);
+
+    // The half taking the keys is ringed in the highlight colour, whatever the style does.
+    if (hasFocus() && isEnabled()) {
+        const QRect ring = front_ == From ? QRect(xFrom, top, half, fromThumb.height())
+                                          : QRect(xHalf, top, half, toThumb.height());
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(ring).adjusted(1, 1, -1, -1));
+    }
 }
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -46,12 +47,25 @@ class RangeSelector : public QWidget {
     // Where the whole thumb of that position sits, in widget coordinates (also its hit area).
     QRect thumbRect(Thumb thumb) const;
 
+    // "From board 5, To board 20": both values, as a screen reader says them.
+    QString spokenRange() const;
+    // Moves the thumb in front (the one taking the keys) as a key would: limits and rules apply.
+    void setFrontPosition(int position);
+    // The range the thumb in front can take without passing the other one.
+    int frontMinimum() const { return front_ == From ? minimum() : from_; }
+    int frontMaximum() const { return front_ == From ? to_ : maximum(); }
+    // How many thumb images were rendered: they are kept per state and size, not redrawn per paint.
+    int thumbRenders() const { return thumbRenders_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   signals:
     // Emitted after every change of fromBoard or toBoard.
     void rangeChanged(int from, int to);
+    // A screen reader was told of a change: the QAccessible::Event type and, for a value change,
+    // the value of the thumb in front (else -1). Emitted whether or not a reader listens.
+    void announced(int event, int value);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +74,7 @@ class RangeSelector : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -91,9 +106,12 @@ class RangeSelector : public QWidget {
     void stopPaging();
 
     ThumbState stateOf(Thumb thumb) const;
-    // The style's thumb at its position, alone on a transparent widget-sized image.
-    QImage renderThumb(Thumb thumb, ThumbState state) const;
-    QImage thumbImage(Thumb thumb, ThumbState state) const;
+    // The style's thumb alone on a transparent image of the thumb's size.
+    QImage renderThumb(ThumbState state) const;
+    // The thumb image of a state, from the cache while size, ratio and look are unchanged.
+    QImage thumbImage(ThumbState state) const;
+    void dropThumbImages();
+    void announceValue();
 
     int first_ = 1;
     int count_ = 32;
@@ -105,6 +123,10 @@ class RangeSelector : public QWidget {
 
     bool dragging_ = false;
     int dragOffset_ = 0;
+
+    mutable QHash<int, QImage> thumbImages_;
+    mutable qreal thumbImagesRatio_ = 0;
+    mutable int thumbRenders_ = 0;
 
     QBasicTimer pageTimer_;
     QPoint pagePointer_;

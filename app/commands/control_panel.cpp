@@ -29,7 +29,12 @@ void ControlPanel::setEnabled(int id, bool on) {
         while (next != w &&
                !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
             next = next->nextInFocusChain();
-        next->setFocus(Qt::TabFocusReason);
+        // With no other control to take it, the window itself holds the focus, so that keys
+        // still reach it (Tab then walks on from there).
+        if (next == w)
+            w->window()->setFocus(Qt::OtherFocusReason);
+        else
+            next->setFocus(Qt::TabFocusReason);
     }
     w->setEnabled(on);
 }

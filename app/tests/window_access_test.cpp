@@ -1,0 +1,274 @@
+// The main window as a screen reader sees it, and the range selector's own reader interface,
+// thumbs and tooltip.
+#include "main_window_harness.h"
+
+#include "app/range_selector_accessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+using namespace kestrova;
+using kestrova::test::WindowHarness;
+
+namespace {
+
+struct SeenEvent {
+    QAccessible::Event type;
+    QObject* object;
+    QVariant value;
+};
+std::vector<SeenEvent> seenEvents;
+
+void recordEvent(QAccessibleEvent* event) {
+    QVariant value;
+    if (event->type() == QAccessible::ValueChanged)
+        value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+    seenEvents.push_back({event->type(), event->object(), value});
+}
+
+QString nameOf(QObject* o) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+bool showActive(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+} // namespace
+
+class WindowAccessTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void everyTabStopHasAName();
+    void labelsNameTheirBoxes();
+    void picturesSayWhatTheyShow();
+    void rangeSelectorIsASliderWithTwoValues();
+    void rangeSelectorAnnouncesChanges();
+    void thumbsAreAsWideAsAStandardHandle();
+    void thumbImagesAreRenderedOncePerState();
+    void focusedThumbIsRinged();
+    void dragTipSitsBesideTheThumb();
+};
+
+void WindowAccessTest::initTestCase() {
+    QAccessible::installUpdateHandler(recordEvent);
+    QAccessible::setActive(true);
+}
+
+void WindowAccessTest::everyTabStopHasAName() {
+    WindowHarness h;
+    h.start();
+    QVERIFY(showActive(*h.window));
+    int stops = 0;
+    for (QWidget* w : h.window->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
+            !w->isVisibleTo(h.window.get()))
+            continue;
+        // The date box's inner edit and the like answer through their box.
+        if (w->parentWidget() && w->parentWidget()->inherits("QAbstractSpinBox"))
+            continue;
+        ++stops;
+        QVERIFY2(!nameOf(w).trimmed().isEmpty(),
+                 qPrintable(QStringLiteral("%1 has no name")
+                                .arg(QString::fromUtf8(w->metaObject()->className()))));
+    }
+    QVERIFY(stops >= 30);
+}
+
+void WindowAccessTest::labelsNameTheirBoxes() {
+    WindowHarness h;
+    h.start();
+    const Controls& c = h.controls();
+    QCOMPARE(nameOf(c.boards->edit()), QStringLiteral("Number of boards"));
+    QCOMPARE(nameOf(c.firstBoard->edit()), QStringLiteral("First board number"));
+    QCOMPARE(nameOf(c.site), QStringLiteral("Site"));
+    QCOMPARE(nameOf(c.event), QStringLiteral("Event"));
+    QCOMPARE(nameOf(c.date), QStringLiteral("Date"));
+    QCOMPARE(nameOf(c.solveDoubleDummy), QStringLiteral("Solve double-dummy"));
+    QCOMPARE(nameOf(c.widgets.value(ids::kRadioNoiseSource)), QStringLiteral("RANDOM.ORG"));
+    // The "Open" buttons share a caption; their descriptions tell them apart.
+    QAccessibleInterface* pbn =
+        QAccessible::queryAccessibleInterface(c.widgets.value(ids::kOpenPbn));
+    QCOMPARE(pbn->text(QAccessible::Name), QStringLiteral("Open"));
+    QCOMPARE(pbn->text(QAccessible::Description),
+             QStringLiteral("Opens the PBN file written last"));
+}
+
+void WindowAccessTest::picturesSayWhatTheyShow() {
+    WindowHarness h;
+    h.start();
+    const Controls& c = h.controls();
+    const struct {
+        int id;
+        const char* name;
+    } pictures[] = {{ids::kCameraPicture, "Camera snapshot"},
+                    {ids::kMicrophonePicture, "Microphone recording"},
+                    {ids::kImagePicture, "Image file"},
+                    {ids::kSoundPicture, "Sound file waveform"},
+                    {ids::kEntropyFileStatus, "Entropy file"},
+                    {ids::kEntropyBox, "Entropy"},
+                    {ids::kDealsBox, "Deals"}};
+    for (const auto& p : pictures) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.widgets.value(p.id));
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(p.name));
+        QVERIFY(!iface->text(QAccessible::Description).isEmpty());
+    }
+}
+
+void WindowAccessTest::rangeSelectorIsASliderWithTwoValues() {
+    RangeSelector selector;
+    selector.resize(selector.sizeHint());
+    selector.initialise(32);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&selector);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Slider);
+    QAccessibleValueInterface* value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("From board"));
+    QCOMPARE(value->currentValue().toInt(), 1);
+    QCOMPARE(value->minimumValue().toInt(), 1);
+    QCOMPARE(value->maximumValue().toInt(), 32);
+
+    value->setCurrentValue(5);
+    QCOMPARE(selector.fromBoard(), 5);
+    QTest::keyClick(&selector, Qt::Key_Tab); // to the To thumb
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("To board"));
+    value->setCurrentValue(20);
+    QCOMPARE(value->currentValue().toInt(), 20);
+    // To cannot pass From: its reachable range starts there.
+    QCOMPARE(value->minimumValue().toInt(), 5);
+    QCOMPARE(value->maximumValue().toInt(), 32);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("From board 5, To board 20"));
+    value->setCurrentValue(2);
+    QCOMPARE(selector.toBoard(), 5);
+}
+
+void WindowAccessTest::rangeSelectorAnnouncesChanges() {
+    RangeSelector selector;
+    selector.resize(selector.sizeHint());
+    selector.initialise(32);
+    // Without a reader on this machine Qt drops the events: the selector's own report of them
+    // stands in, and with a reader (accessibility active) the events reach it too.
+    std::vector<std::pair<QAccessible::Event, int>> seen;
+    QObject::connect(&selector, &RangeSelector::announced, &selector, [&](int type, int v) {
+        seen.emplace_back(static_cast<QAccessible::Event>(type), v);
+    });
+    seenEvents.clear();
+    QTest::keyClick(&selector, Qt::Key_Right);
+    QTest::keyClick(&selector, Qt::Key_Tab);
+    QTest::keyClick(&selector, Qt::Key_Left);
+    QTest::keyClick(&selector, Qt::Key_End);
+    if (QAccessible::isActive()) {
+        std::vector<std::pair<QAccessible::Event, int>> delivered;
+        for (const auto& e : seenEvents)
+            if (e.object == &selector)
+                delivered.emplace_back(e.type, e.value.isValid() ? e.value.toInt() : -1);
+        QVERIFY(delivered == seen);
+    }
+    const std::vector<std::pair<QAccessible::Event, int>> want = {
+        {QAccessible::ValueChanged, 2},  {QAccessible::NameChanged, -1},
+        {QAccessible::ValueChanged, 32}, {QAccessible::ValueChanged, 31},
+        {QAccessible::ValueChanged, 32},
+    };
+    QString got;
+    for (const auto& [type, v] : seen)
+        got += QStringLiteral(" %1:%2").arg(int(type)).arg(v);
+    QVERIFY2(seen == want, qPrintable(got));
+}
+
+void WindowAccessTest::thumbsAreAsWideAsAStandardHandle() {
+    RangeSelector selector;
+    selector.resize(selector.sizeHint());
+    selector.initialise(32);
+    QStyleOptionSlider opt;
+    opt.initFrom(&selector);
+    opt.orientation = Qt::Horizontal;
+    const int standard = QApplication::style()->pixelMetric(QStyle::PM_SliderLength, &opt, nullptr);
+    const int half = (selector.thumbRect(RangeSelector::From).width() + 1) / 2;
+    QVERIFY2(half >= standard, qPrintable(QStringLiteral("%1 < %2").arg(half).arg(standard)));
+}
+
+void WindowAccessTest::thumbImagesAreRenderedOncePerState() {
+    RangeSelector selector;
+    selector.resize(selector.sizeHint());
+    selector.initialise(32);
+    QVERIFY(showActive(selector));
+    selector.grab();
+    const int first = selector.thumbRenders();
+    QVERIFY(first > 0);
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(&selector, Qt::Key_Right);
+        selector.grab();
+    }
+    QCOMPARE(selector.thumbRenders(), first);
+    // A new size is a new thumb.
+    selector.resize(selector.width() + 40, selector.height());
+    selector.grab();
+    QVERIFY(selector.thumbRenders() > first);
+}
+
+void WindowAccessTest::focusedThumbIsRinged() {
+    QWidget host;
+    auto* selector = new RangeSelector(&host);
+    selector->resize(selector->sizeHint());
+    selector->initialise(32);
+    QVERIFY(showActive(host));
+    host.setFocus();
+    const QColor ring = selector->palette().color(QPalette::Highlight);
+    const auto ringPixels = [&] {
+        const QRect thumb = selector->thumbRect(RangeSelector::From);
+        const QImage image = selector->grab(thumb).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += QColor(image.pixel(x, y)) == ring;
+        return n;
+    };
+    QCOMPARE(ringPixels(), 0);
+    selector->setFocus(Qt::TabFocusReason);
+    QVERIFY(selector->hasFocus());
+    // Round the From half: both of its sides at least.
+    QVERIFY(ringPixels() >= 2 * selector->thumbRect(RangeSelector::From).height());
+}
+
+void WindowAccessTest::dragTipSitsBesideTheThumb() {
+    RangeSelector selector;
+    selector.resize(selector.sizeHint());
+    selector.initialise(32);
+    QVERIFY(showActive(selector));
+    for (auto thumb : {RangeSelector::To, RangeSelector::From}) {
+        const QPoint start = selector.thumbRect(thumb).center();
+        const int dx = thumb == RangeSelector::To ? -40 : 40;
+        QTest::mousePress(&selector, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&selector, start + QPoint(dx, 0));
+        QVERIFY(QToolTip::isVisible());
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        const QRect r = selector.thumbRect(thumb);
+        const QRect thumbOnScreen(selector.mapToGlobal(r.topLeft()), r.size());
+        QVERIFY(!tip->geometry().intersects(thumbOnScreen));
+        if (thumb == RangeSelector::To)
+            QVERIFY(tip->geometry().left() > thumbOnScreen.right());
+        else
+            QVERIFY(tip->geometry().right() < thumbOnScreen.left());
+        // Level with the thumb, not above or below it.
+        QVERIFY(tip->geometry().top() < thumbOnScreen.bottom());
+        QVERIFY(tip->geometry().bottom() > thumbOnScreen.top());
+        QTest::mouseRelease(&selector, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    }
+}
+
+QTEST_MAIN(WindowAccessTest)
+#include "window_access_test.moc"

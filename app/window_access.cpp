@@ -1,0 +1,150 @@
+#include "app/window_access.h"
+
+#include "app/control_ids.h"
+#include "app/main_window.h"
+#include "app/number_box.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kestrova {
+
+namespace {
+
+// Tints a read-only box's background while it holds the focus: the style draws no focus frame
+// around a multi-line box, and a reader's user with some sight must still see where they are.
+class FocusTint : public QObject {
+  public:
+    explicit FocusTint(QWidget* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::FocusIn) {
+            QPalette p = box_->palette();
+            const QColor base = p.color(QPalette::Base);
+            const QColor mark = p.color(QPalette::Highlight);
+            // A fifth of the highlight colour over the base: clearly tinted, text still legible.
+            p.setColor(QPalette::Base, QColor((4 * base.red() + mark.red()) / 5,
+                                              (4 * base.green() + mark.green()) / 5,
+                                              (4 * base.blue() + mark.blue()) / 5));
+            box_->setPalette(p);
+        } else if (watched == box_ && event->type() == QEvent::FocusOut) {
+            box_->setPalette(QPalette());
+        }
+        return false;
+    }
+
+  private:
+    QWidget* box_;
+};
+
+// Keeps the source group one Tab stop, entered on the checked radio. Qt gives the tab stop to
+// the checked button only once one is checked, and leaves a greyed checked button as the only
+// stop, which Tab then passes by: the group would be out of reach.
+class OneTabStop : public QObject {
+  public:
+    explicit OneTabStop(QButtonGroup* group) : QObject(group), group_(group) {
+        for (QAbstractButton* b : group->buttons())
+            b->installEventFilter(this);
+        connect(group, &QButtonGroup::buttonToggled, this, [this] { update(); });
+        update();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            update();
+        return false;
+    }
+
+  private:
+    void update() {
+        const QList<QAbstractButton*> buttons = group_->buttons();
+        QAbstractButton* stop = group_->checkedButton();
+        if (!stop || !stop->isEnabled()) {
+            stop = nullptr;
+            for (QAbstractButton* b : buttons)
+                if (b->isEnabled()) {
+                    stop = b;
+                    break;
+                }
+        }
+        for (QAbstractButton* b : buttons)
+            b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QButtonGroup* group_;
+};
+
+void describe(QWidget* w, const QString& name, const QString& description) {
+    if (!w)
+        return;
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
+}
+
+} // namespace
+
+void makeReadableTextBox(QPlainTextEdit* box) {
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setTabChangesFocus(true);
+    box->setFocusPolicy(Qt::StrongFocus);
+    new FocusTint(box);
+}
+
+void makeWindowAccessible(const Controls& c) {
+    const auto& w = c.widgets;
+    // The number boxes' edits sit inside their own widget, out of reach of the label's buddy.
+    c.boards->edit()->setAccessibleName(QStringLiteral("Number of boards"));
+    c.firstBoard->edit()->setAccessibleName(QStringLiteral("First board number"));
+
+    describe(w.value(ids::kCameraPicture), QStringLiteral("Camera snapshot"),
+             QStringLiteral("The last picture taken with Snap, whose pixels give entropy"));
+    describe(w.value(ids::kMicrophonePicture), QStringLiteral("Microphone recording"),
+             QStringLiteral("The waveform of the last recording made with Record"));
+    describe(w.value(ids::kImagePicture), QStringLiteral("Image file"),
+             QStringLiteral("The image file opened as the entropy source"));
+    describe(w.value(ids::kSoundPicture), QStringLiteral("Sound file waveform"),
+             QStringLiteral("The waveform of the sound file opened as the entropy source"));
+    describe(c.entropyFileStatus, QStringLiteral("Entropy file"),
+             QStringLiteral("The picked entropy file's name and the boards it has left"));
+    describe(c.entropyBox, QStringLiteral("Entropy"),
+             QStringLiteral("The entropy gathered for the boards, in hexadecimal"));
+    describe(c.dealsBox, QStringLiteral("Deals"),
+             QStringLiteral("The boards dealt so far, four to a line"));
+    for (QPlainTextEdit* box : {c.entropyFileStatus, c.entropyBox, c.dealsBox})
+        makeReadableTextBox(box);
+    new OneTabStop(c.sources);
+
+    // The "Open" buttons share their caption: the description says which file each opens.
+    const struct {
+        int id;
+        const char* what;
+    } opens[] = {
+        {ids::kOpenImage, "an image file as the entropy source"},
+        {ids::kOpenSound, "a sound file as the entropy source"},
+        {ids::kOpenPbn, "the PBN file written last"},
+        {ids::kOpenDlm, "the DLM file written last"},
+        {ids::kOpenDup, "the DUP file written last"},
+        {ids::kOpenHtml, "the HTML file written last"},
+        {ids::kOpenPdf, "the PDF file written last"},
+        {ids::kOpenCsv, "the CSV file written last"},
+    };
+    for (const auto& o : opens)
+        if (QWidget* b = w.value(o.id))
+            b->setAccessibleDescription(QStringLiteral("Opens ") + QString::fromUtf8(o.what));
+
+    // Every other control says its own caption; one without a caption takes it from its label.
+    for (QWidget* control : w) {
+        if (!control->accessibleName().isEmpty())
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(control))
+            b->setAccessibleName(b->text().trimmed());
+    }
+}
+
+} // namespace kestrova
