@@ -2,6 +2,7 @@
 
 #include "app/box_mirror.h"
 #include "app/commands/dealing_commands.h"
+#include "app/commands/device_commands.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/output_commands.h"
 #include "app/commands/settings_commands.h"
@@ -29,9 +30,7 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     session_.deals.setObserver(dealsMirror_.get());
 
     // Commands whose features are not in this build stay grey.
-    panel_.markUnavailable({ids::kSnap,
-                            ids::kRecord,
-                            ids::kOpenImage,
+    panel_.markUnavailable({ids::kOpenImage,
                             ids::kOpenSound,
                             ids::kRadioNoiseSource,
                             ids::kAnuSource,
@@ -63,6 +62,9 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     dealing_->registerCommands(registry_);
     output_->registerCommands(registry_);
     settingsCommands_->registerCommands(registry_);
+    devices_ = std::make_unique<DeviceCommands>(
+        context_, *entropy_, environment.devices ? *environment.devices : DeviceSeams{});
+    devices_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }
 

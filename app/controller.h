@@ -21,6 +21,7 @@ class EntropyCommands;
 class DealingCommands;
 class OutputCommands;
 class SettingsCommands;
+class DeviceCommands;
 
 // Every button, box and menu command of the main window, and every script command, comes
 // through command(): the registry finds the handler its command group registered.
@@ -64,6 +65,7 @@ class Controller : public QObject {
     std::unique_ptr<DealingCommands> dealing_;
     std::unique_ptr<OutputCommands> output_;
     std::unique_ptr<SettingsCommands> settingsCommands_;
+    std::unique_ptr<DeviceCommands> devices_;
     std::unique_ptr<BoxMirror> entropyMirror_;
     std::unique_ptr<BoxMirror> dealsMirror_;
 };

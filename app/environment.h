@@ -9,6 +9,7 @@ class Notifier;
 class FileDialogs;
 class ShellOpener;
 class SeedReadings;
+struct DeviceSeams;
 
 // What the main window talks to outside itself. Anything left empty takes the real one: message
 // boxes, the toolkit's file dialogs, the desktop shell, the machine's seed readings, the user's
@@ -18,6 +19,7 @@ struct Environment {
     FileDialogs* fileDialogs = nullptr;
     ShellOpener* shell = nullptr;
     SeedReadings* readings = nullptr;
+    const DeviceSeams* devices = nullptr; // the camera and the sound input
     std::filesystem::path settingsFile;
     std::string programFolder;
 };

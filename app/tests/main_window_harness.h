@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control_ids.h"
+#include "app/devices/device_seams.h"
 #include "app/controller.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
@@ -56,6 +57,7 @@ class WindowHarness {
         env.fileDialogs = &dialogs;
         env.shell = &shell;
         env.readings = &readings;
+        env.devices = devices;
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
         window = std::make_unique<MainWindow>(env);
@@ -115,6 +117,7 @@ class WindowHarness {
     ScriptedFileDialogs dialogs;
     RecordingShell shell;
     FixedReadings readings;
+    const DeviceSeams* devices = nullptr; // the real camera and sound input when null
     std::unique_ptr<MainWindow> window;
 };
 

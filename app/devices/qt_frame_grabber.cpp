@@ -1,0 +1,145 @@
+#include "app/devices/device_seams.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QEventLoop>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <memory>
+
+namespace kestrova {
+namespace {
+
+// Long enough for a slow camera to come up, short enough that a dead one never freezes the
+// modal dialog for long.
+constexpr int kStartWaitMs = 8000;
+constexpr int kGrabWaitMs = 5000;
+
+// Runs the event loop until done() holds or the time is up; signals that may change the answer
+// must quit the loop (see wake).
+template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done done) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    while (!done() && timer.isActive())
+        loop.exec();
+    return done();
+}
+
+class QtFrameGrabber : public FrameGrabber {
+  public:
+    ~QtFrameGrabber() override { stop(); }
+
+    bool start(std::string* error) override {
+        stop();
+        const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+        if (inputs.isEmpty()) {
+            *error = "No camera was found on this computer.";
+            return false;
+        }
+        // A fresh camera and session each time: a stopped QCamera was seen never to become
+        // ready again when restarted.
+        session_ = std::make_unique<QMediaCaptureSession>();
+        camera_ = std::make_unique<QCamera>(inputs.first());
+        capture_ = std::make_unique<QImageCapture>();
+        sink_ = std::make_unique<QVideoSink>();
+        session_->setCamera(camera_.get());
+        session_->setImageCapture(capture_.get());
+        session_->setVideoSink(sink_.get());
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
+                         [this](const QVideoFrame& frame) {
+                             if (preview_ && frame.isValid())
+                                 preview_(frame.toImage());
+                         });
+
+        QEventLoop loop;
+        QString failure;
+        QObject::connect(camera_.get(), &QCamera::activeChanged, &loop, &QEventLoop::quit);
+        QObject::connect(camera_.get(), &QCamera::errorOccurred, &loop,
+                         [&loop, &failure](QCamera::Error, const QString& text) {
+                             failure = text.isEmpty() ? QStringLiteral("camera error") : text;
+                             loop.quit();
+                         });
+        camera_->start();
+        const bool active = waitUntil(loop, kStartWaitMs,
+                                      [&] { return camera_->isActive() || !failure.isEmpty(); }) &&
+                            failure.isEmpty() && camera_->isActive();
+        QObject::disconnect(camera_.get(), nullptr, &loop, nullptr);
+        if (!active) {
+            *error = "The camera did not start";
+            if (!failure.isEmpty())
+                *error += ": " + failure.toStdString();
+            *error += ".";
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop() override {
+        if (camera_)
+            camera_->stop();
+        sink_.reset();
+        capture_.reset();
+        camera_.reset();
+        session_.reset();
+    }
+
+    bool running() const override { return camera_ && camera_->isActive(); }
+
+    QImage grab() override {
+        if (!running())
+            return {};
+        QEventLoop loop;
+        QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, &loop,
+                         &QEventLoop::quit);
+        if (!waitUntil(loop, kGrabWaitMs, [&] { return capture_->isReadyForCapture(); }))
+            return {};
+        QImage frame;
+        bool failed = false;
+        const int id = capture_->capture();
+        QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &loop,
+                         [&](int got, const QImage& image) {
+                             if (got == id) {
+                                 frame = image;
+                                 loop.quit();
+                             }
+                         });
+        QObject::connect(capture_.get(), &QImageCapture::errorOccurred, &loop,
+                         [&](int got, QImageCapture::Error, const QString&) {
+                             if (got == id || got == -1) {
+                                 failed = true;
+                                 loop.quit();
+                             }
+                         });
+        if (id < 0)
+            return {};
+        waitUntil(loop, kGrabWaitMs, [&] { return !frame.isNull() || failed; });
+        QObject::disconnect(capture_.get(), nullptr, &loop, nullptr);
+        return frame;
+    }
+
+    void setPreviewHandler(PreviewHandler handler) override { preview_ = std::move(handler); }
+
+  private:
+    // Declared so that the session goes last: it refers to the others.
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QImageCapture> capture_;
+    std::unique_ptr<QVideoSink> sink_;
+    PreviewHandler preview_;
+};
+
+} // namespace
+
+std::unique_ptr<FrameGrabber> makeQtFrameGrabber() {
+    return std::make_unique<QtFrameGrabber>();
+}
+
+} // namespace kestrova
