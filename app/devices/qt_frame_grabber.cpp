@@ -19,6 +19,8 @@ namespace {
 // modal dialog for long.
 constexpr int kStartWaitMs = 8000;
 constexpr int kGrabWaitMs = 5000;
+constexpr int kFirstFrameWaitMs = 3000;
+constexpr int kStartAttempts = 3;
 
 // Runs the event loop until done() holds or the time is up; signals that may change the answer
 // must quit the loop (see wake).
@@ -36,7 +38,21 @@ class QtFrameGrabber : public FrameGrabber {
   public:
     ~QtFrameGrabber() override { stop(); }
 
+    // A camera that reports itself active may still send nothing (a PipeWire camera now and
+    // then does after an earlier user let go): one more fresh camera usually does.
     bool start(std::string* error) override {
+        for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+            if (!startOnce(error))
+                return false;
+            if (waitForFirstFrame())
+                return true;
+            stop();
+        }
+        *error = "The camera sends no picture.";
+        return false;
+    }
+
+    bool startOnce(std::string* error) {
         stop();
         const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
         if (inputs.isEmpty()) {
@@ -45,6 +61,7 @@ class QtFrameGrabber : public FrameGrabber {
         }
         // A fresh camera and session each time: a stopped QCamera was seen never to become
         // ready again when restarted.
+        sawFrame_ = false;
         session_ = std::make_unique<QMediaCaptureSession>();
         camera_ = std::make_unique<QCamera>(inputs.first());
         capture_ = std::make_unique<QImageCapture>();
@@ -54,6 +71,8 @@ class QtFrameGrabber : public FrameGrabber {
         session_->setVideoSink(sink_.get());
         QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
                          [this](const QVideoFrame& frame) {
+                             if (frame.isValid())
+                                 sawFrame_ = true;
                              if (preview_ && frame.isValid())
                                  preview_(frame.toImage());
                          });
@@ -82,9 +101,21 @@ class QtFrameGrabber : public FrameGrabber {
         return true;
     }
 
+    bool waitForFirstFrame() {
+        QEventLoop loop;
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
+        return waitUntil(loop, kFirstFrameWaitMs, [this] { return sawFrame_; });
+    }
+
     void stop() override {
         if (camera_)
             camera_->stop();
+        // Taken apart from the session down, so no element is released twice.
+        if (session_) {
+            session_->setVideoSink(nullptr);
+            session_->setImageCapture(nullptr);
+            session_->setCamera(nullptr);
+        }
         sink_.reset();
         capture_.reset();
         camera_.reset();
@@ -99,11 +130,11 @@ class QtFrameGrabber : public FrameGrabber {
         QEventLoop loop;
         QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, &loop,
                          &QEventLoop::quit);
-        if (!waitUntil(loop, kGrabWaitMs, [&] { return capture_->isReadyForCapture(); }))
-            return {};
         QImage frame;
         bool failed = false;
-        const int id = capture_->capture();
+        const int id = waitUntil(loop, kGrabWaitMs, [&] { return capture_->isReadyForCapture(); })
+                           ? capture_->capture()
+                           : -1;
         QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &loop,
                          [&](int got, const QImage& image) {
                              if (got == id) {
@@ -118,10 +149,13 @@ class QtFrameGrabber : public FrameGrabber {
                                  loop.quit();
                              }
                          });
-        if (id < 0)
-            return {};
-        waitUntil(loop, kGrabWaitMs, [&] { return !frame.isNull() || failed; });
+        if (id >= 0)
+            waitUntil(loop, kGrabWaitMs, [&] { return !frame.isNull() || failed; });
         QObject::disconnect(capture_.get(), nullptr, &loop, nullptr);
+        // The still capture of some cameras never answers while the preview runs on: the frame
+        // on show then serves as the snapshot.
+        if (frame.isNull())
+            frame = sink_->videoFrame().toImage();
         return frame;
     }
 
@@ -134,6 +168,7 @@ class QtFrameGrabber : public FrameGrabber {
     std::unique_ptr<QImageCapture> capture_;
     std::unique_ptr<QVideoSink> sink_;
     PreviewHandler preview_;
+    bool sawFrame_ = false;
 };
 
 } // namespace
