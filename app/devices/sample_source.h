@@ -12,6 +12,7 @@ class SampleSource {
   public:
     using DataHandler = std::function<void(const uint8_t* data, int count)>;
     using StoppedHandler = std::function<void()>;
+    // Deleting a running source ends capture without calling either handler.
     virtual ~SampleSource() = default;
 
     // Opens the device and starts capture; false when there is no input device or it refuses.

@@ -42,11 +42,9 @@ SoundRecorderDialog::SoundRecorderDialog(SampleSource& source, Sound& sound, Not
     drawWaveform();
 }
 
-SoundRecorderDialog::~SoundRecorderDialog() {
-    // The device must not call back into a dialog that is gone.
-    if (source_.running())
-        source_.requestStop();
-}
+// A source still running here is ended by its owner, which deletes it right after the dialog;
+// asking it to stop now would call back into a dialog that is gone.
+SoundRecorderDialog::~SoundRecorderDialog() = default;
 
 void SoundRecorderDialog::record() {
     // Each recording starts again at the front of the buffer.
