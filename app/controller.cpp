@@ -2,6 +2,7 @@
 
 #include "app/box_mirror.h"
 #include "app/commands/dealing_commands.h"
+#include "app/commands/device_commands.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/help_commands.h"
 #include "app/commands/output_commands.h"
@@ -35,28 +36,26 @@ Controller::Controller(Controls& controls, QWidget* window, const Environment& e
     session_.deals.setObserver(dealsMirror_.get());
     session_.pool.setHealthMonitor(&session_.health);
 
-    // Commands whose features are not in this build stay grey.
-    panel_.markUnavailable({ids::kSnap,
-                            ids::kRecord,
-                            ids::kSaveSnap,
-                            ids::kSaveWav});
-
+    // Each command group registers the commands of its idea.
     entropy_ = std::make_unique<EntropyCommands>(context_);
+    devices_ = std::make_unique<DeviceCommands>(
+        context_, *entropy_, environment.devices ? *environment.devices : DeviceSeams{});
     dealing_ = std::make_unique<DealingCommands>(context_);
     output_ = std::make_unique<OutputCommands>(context_, *dealing_);
     settingsCommands_ = std::make_unique<SettingsCommands>(context_, *environment.folderChooser);
     viewer_ = std::make_unique<ViewerCommands>(context_, *dealing_);
     help_ = std::make_unique<HelpCommands>(context_, environment.showAboutBox);
+    verify_ = std::make_unique<VerifyCommands>(context_, environment.showVerifyReport);
+    scriptWindow_ = std::make_unique<ControllerScriptWindow>(*this, context_, *dealing_);
+    scripting_ = std::make_unique<ScriptingCommands>(context_, *scriptWindow_);
     entropy_->registerCommands(registry_);
+    devices_->registerCommands(registry_);
     dealing_->registerCommands(registry_);
     output_->registerCommands(registry_);
     settingsCommands_->registerCommands(registry_);
-    verify_ = std::make_unique<VerifyCommands>(context_, environment.showVerifyReport);
-    verify_->registerCommands(registry_);
     viewer_->registerCommands(registry_);
     help_->registerCommands(registry_);
-    scriptWindow_ = std::make_unique<ControllerScriptWindow>(*this, context_, *dealing_);
-    scripting_ = std::make_unique<ScriptingCommands>(context_, *scriptWindow_);
+    verify_->registerCommands(registry_);
     scripting_->registerCommands(registry_);
     registry_.add(ids::kExit, [window](const std::string&) { window->close(); });
 }

@@ -27,6 +27,7 @@ class HelpCommands;
 class ScriptingCommands;
 class ScriptWindow;
 class ControllerScriptWindow;
+class DeviceCommands;
 
 // Every button, box and menu command of the main window, and every script command, comes
 // through command(): the registry finds the handler its command group registered.
@@ -77,6 +78,7 @@ class Controller : public QObject {
     std::unique_ptr<VerifyCommands> verify_;
     std::unique_ptr<ViewerCommands> viewer_;
     std::unique_ptr<HelpCommands> help_;
+    std::unique_ptr<DeviceCommands> devices_;
     std::unique_ptr<BoxMirror> entropyMirror_;
     std::unique_ptr<BoxMirror> dealsMirror_;
     std::unique_ptr<ControllerScriptWindow> scriptWindow_;

@@ -17,6 +17,7 @@ class VerifyDialog;
 class FolderChooser;
 enum class AboutBox;
 struct AboutSources;
+struct DeviceSeams;
 
 // What the main window talks to outside itself. Anything left empty takes the real one: message
 // boxes, the toolkit's file dialogs, the desktop shell, the machine's seed readings, the user's
@@ -32,6 +33,7 @@ struct Environment {
     FolderChooser* folderChooser = nullptr;
     // Shows a Help menu box; empty runs it modally.
     std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
+    const DeviceSeams* devices = nullptr; // the camera and the sound input
     std::filesystem::path settingsFile;
     std::string programFolder;
 };

@@ -15,6 +15,8 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
     python3 openssl
+    pulseaudio pulseaudio-utils pipewire pipewire-bin wireplumber dbus
+    gstreamer1.0-pipewire gstreamer1.0-tools
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control_ids.h"
+#include "app/devices/device_seams.h"
 #include "app/controller.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
@@ -68,6 +69,7 @@ class WindowHarness {
         };
         env.folderChooser = &folders;
         env.showAboutBox = showAboutBox;
+        env.devices = devices;
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
         window = std::make_unique<MainWindow>(env);
@@ -134,6 +136,7 @@ class WindowHarness {
     ScriptedFolderChooser folders;
     // Empty: the Help menu's boxes run modally.
     std::function<void(AboutBox, const AboutSources&, QWidget*)> showAboutBox;
+    const DeviceSeams* devices = nullptr; // the real camera and sound input when null
     std::unique_ptr<MainWindow> window;
 };
 

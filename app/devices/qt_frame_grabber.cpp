@@ -1,0 +1,180 @@
+#include "app/devices/device_seams.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QEventLoop>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <memory>
+
+namespace kestrova {
+namespace {
+
+// Long enough for a slow camera to come up, short enough that a dead one never freezes the
+// modal dialog for long.
+constexpr int kStartWaitMs = 8000;
+constexpr int kGrabWaitMs = 5000;
+constexpr int kFirstFrameWaitMs = 3000;
+constexpr int kStartAttempts = 3;
+
+// Runs the event loop until done() holds or the time is up; signals that may change the answer
+// must quit the loop (see wake).
+template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done done) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    while (!done() && timer.isActive())
+        loop.exec();
+    return done();
+}
+
+class QtFrameGrabber : public FrameGrabber {
+  public:
+    ~QtFrameGrabber() override { stop(); }
+
+    // A camera that reports itself active may still send nothing (a PipeWire camera now and
+    // then does after an earlier user let go): one more fresh camera usually does.
+    bool start(std::string* error) override {
+        for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+            if (!startOnce(error))
+                return false;
+            if (waitForFirstFrame())
+                return true;
+            stop();
+        }
+        *error = "The camera sends no picture.";
+        return false;
+    }
+
+    bool startOnce(std::string* error) {
+        stop();
+        const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+        if (inputs.isEmpty()) {
+            *error = "No camera was found on this computer.";
+            return false;
+        }
+        // A fresh camera and session each time: a stopped QCamera was seen never to become
+        // ready again when restarted.
+        sawFrame_ = false;
+        session_ = std::make_unique<QMediaCaptureSession>();
+        camera_ = std::make_unique<QCamera>(inputs.first());
+        capture_ = std::make_unique<QImageCapture>();
+        sink_ = std::make_unique<QVideoSink>();
+        session_->setCamera(camera_.get());
+        session_->setImageCapture(capture_.get());
+        session_->setVideoSink(sink_.get());
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
+                         [this](const QVideoFrame& frame) {
+                             if (frame.isValid())
+                                 sawFrame_ = true;
+                             if (preview_ && frame.isValid())
+                                 preview_(frame.toImage());
+                         });
+
+        QEventLoop loop;
+        QString failure;
+        QObject::connect(camera_.get(), &QCamera::activeChanged, &loop, &QEventLoop::quit);
+        QObject::connect(camera_.get(), &QCamera::errorOccurred, &loop,
+                         [&loop, &failure](QCamera::Error, const QString& text) {
+                             failure = text.isEmpty() ? QStringLiteral("camera error") : text;
+                             loop.quit();
+                         });
+        camera_->start();
+        const bool active = waitUntil(loop, kStartWaitMs,
+                                      [&] { return camera_->isActive() || !failure.isEmpty(); }) &&
+                            failure.isEmpty() && camera_->isActive();
+        QObject::disconnect(camera_.get(), nullptr, &loop, nullptr);
+        if (!active) {
+            *error = "The camera did not start";
+            if (!failure.isEmpty())
+                *error += ": " + failure.toStdString();
+            *error += ".";
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    bool waitForFirstFrame() {
+        QEventLoop loop;
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
+        return waitUntil(loop, kFirstFrameWaitMs, [this] { return sawFrame_; });
+    }
+
+    void stop() override {
+        if (camera_)
+            camera_->stop();
+        // Taken apart from the session down, so no element is released twice.
+        if (session_) {
+            session_->setVideoSink(nullptr);
+            session_->setImageCapture(nullptr);
+            session_->setCamera(nullptr);
+        }
+        sink_.reset();
+        capture_.reset();
+        camera_.reset();
+        session_.reset();
+    }
+
+    bool running() const override { return camera_ && camera_->isActive(); }
+
+    QImage grab() override {
+        if (!running())
+            return {};
+        QEventLoop loop;
+        QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, &loop,
+                         &QEventLoop::quit);
+        QImage frame;
+        bool failed = false;
+        const int id = waitUntil(loop, kGrabWaitMs, [&] { return capture_->isReadyForCapture(); })
+                           ? capture_->capture()
+                           : -1;
+        QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &loop,
+                         [&](int got, const QImage& image) {
+                             if (got == id) {
+                                 frame = image;
+                                 loop.quit();
+                             }
+                         });
+        QObject::connect(capture_.get(), &QImageCapture::errorOccurred, &loop,
+                         [&](int got, QImageCapture::Error, const QString&) {
+                             if (got == id || got == -1) {
+                                 failed = true;
+                                 loop.quit();
+                             }
+                         });
+        if (id >= 0)
+            waitUntil(loop, kGrabWaitMs, [&] { return !frame.isNull() || failed; });
+        QObject::disconnect(capture_.get(), nullptr, &loop, nullptr);
+        // The still capture of some cameras never answers while the preview runs on: the frame
+        // on show then serves as the snapshot.
+        if (frame.isNull())
+            frame = sink_->videoFrame().toImage();
+        return frame;
+    }
+
+    void setPreviewHandler(PreviewHandler handler) override { preview_ = std::move(handler); }
+
+  private:
+    // Declared so that the session goes last: it refers to the others.
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QImageCapture> capture_;
+    std::unique_ptr<QVideoSink> sink_;
+    PreviewHandler preview_;
+    bool sawFrame_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FrameGrabber> makeQtFrameGrabber() {
+    return std::make_unique<QtFrameGrabber>();
+}
+
+} // namespace kestrova

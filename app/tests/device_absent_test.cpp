@@ -1,0 +1,51 @@
+// The real camera and sound input adapters on a machine with neither: ctest runs this with no
+// audio server, no PipeWire and no session bus to be found.
+#include "app/devices/camera_dialog.h"
+#include "app/devices/device_seams.h"
+#include "app/devices/sound_recorder_dialog.h"
+#include "entropy/sound.h"
+#include "testsupport/recording_notifier.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kestrova;
+using kestrova::test::Message;
+
+class DeviceAbsentTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void startCameraSaysThereIsNone() {
+        const auto grabber = makeQtFrameGrabber();
+        test::RecordingNotifier notifier;
+        bool grabbed = false;
+        QImage last;
+        CameraDialog d(*grabber, notifier, grabbed, last);
+        QElapsedTimer clock;
+        clock.start();
+        d.startButton()->click();
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(notifier.messages,
+                 (std::vector<Message>{{"No camera was found on this computer.", "Camera"}}));
+        QVERIFY(d.startButton()->isEnabled());
+        QVERIFY(!d.snapButton()->isEnabled());
+        d.okButton()->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void recordSaysTheRecorderFailed() {
+        const auto source = makeQtSampleSource();
+        test::RecordingNotifier notifier;
+        Sound sound;
+        SoundRecorderDialog d(*source, sound, notifier);
+        d.recordButton()->click();
+        QCOMPARE(notifier.messages,
+                 (std::vector<Message>{{"Failed to start recorder", "Wav error"}}));
+        QVERIFY(d.recordButton()->isEnabled());
+        QVERIFY(!d.stopButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(DeviceAbsentTest)
+#include "device_absent_test.moc"

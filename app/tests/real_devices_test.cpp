@@ -1,0 +1,187 @@
+// The real camera and sound input adapters against the software camera and the test audio
+// server that scripts/test-services.sh starts. Skipped when those are not running.
+#include "app/devices/camera_dialog.h"
+#include "app/devices/device_seams.h"
+#include "app/devices/frame_pixels.h"
+#include "entropy/sound.h"
+#include "main_window_harness.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace kestrova;
+
+namespace {
+
+QPushButton* button(QDialog& d, const QString& text) {
+    for (auto* b : d.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void whenModal(std::function<void(QDialog&)> body) {
+    QTimer::singleShot(0, [body = std::move(body)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        body(*dialog);
+    });
+}
+
+// Why the services cannot be used, or empty once their environment is in force.
+QString useTestServices() {
+    const QString dir = QStringLiteral(KESTROVA_TEST_SERVICES);
+    QFile env(dir + QStringLiteral("/env"));
+    if (!env.open(QIODevice::ReadOnly))
+        return QStringLiteral("the test services are not running (scripts/test-services.sh start)");
+    for (const char* name :
+         {"pulseaudio", "noise-feed", "pipewire", "wireplumber", "camera-feed"}) {
+        QFile pidFile(dir + QStringLiteral("/pids/") + QLatin1String(name));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return QStringLiteral("no process id for ") + QLatin1String(name);
+        const auto pid = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+        if (pid <= 0 || kill(pid, 0) != 0)
+            return QLatin1String(name) + QStringLiteral(" has stopped");
+    }
+    while (!env.atEnd()) {
+        const QByteArray line = env.readLine().trimmed();
+        const auto eq = line.indexOf('=');
+        if (eq > 0)
+            qputenv(line.left(eq).constData(), line.mid(eq + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+class RealDevicesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        const QString why = useTestServices();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+
+    void init() {
+        const QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (name.contains(QStringLiteral("amera")) || name.startsWith(QStringLiteral("snap"))) {
+#ifdef KESTROVA_CAMERA_CASES_BY_HAND
+            if (qEnvironmentVariableIsEmpty("KESTROVA_TEST_CAMERA"))
+                QSKIP("the software camera stops sending after a few connections: run by hand "
+                      "with KESTROVA_TEST_CAMERA=1");
+#endif
+        }
+    }
+
+    // A stopped camera was seen never to become ready again, so each start makes a new one.
+    void cameraStartsStopsStartsAndSnaps() {
+        const auto grabber = makeQtFrameGrabber();
+        test::RecordingNotifier notifier;
+        bool grabbed = false;
+        QImage last;
+        CameraDialog d(*grabber, notifier, grabbed, last);
+        d.startButton()->click();
+        QVERIFY2(notifier.messages.empty(),
+                 notifier.messages.empty() ? "" : notifier.messages.front().text.c_str());
+        QVERIFY(grabber->running());
+        QVERIFY(QTest::qWaitFor([&] { return !d.preview()->pixmap().isNull(); }, 5000));
+        d.stopButton()->click();
+        QVERIFY(!grabber->running());
+        d.preview()->clear();
+
+        d.startButton()->click();
+        QVERIFY(notifier.messages.empty());
+        QVERIFY(grabber->running());
+        QVERIFY(QTest::qWaitFor([&] { return !d.preview()->pixmap().isNull(); }, 5000));
+        d.snapButton()->click();
+        QVERIFY2(notifier.messages.empty(),
+                 notifier.messages.empty() ? "" : notifier.messages.front().text.c_str());
+        QVERIFY(grabbed);
+        QCOMPARE(last.size(), QSize(320, 240));
+
+        // The test pattern's top row is a light grey bar, its bottom left corner is dark: in the
+        // picture layout the top row comes last.
+        const std::vector<uint8_t> bits = framePixels(last);
+        const size_t topLeft = bits.size() - 320 * 4;
+        for (size_t c = 0; c < 3; ++c) {
+            QVERIFY(bits[topLeft + c] > 150);
+            QVERIFY(bits[c] < 150);
+        }
+        for (size_t i = 3; i < bits.size(); i += 4)
+            QCOMPARE(bits[i], uint8_t(0));
+    }
+
+    void snapLoadsTheCameraSource() {
+        test::WindowHarness h;
+        h.start();
+        h.typeBoards(QStringLiteral("2"));
+        whenModal([](QDialog& d) {
+            button(d, QStringLiteral("Start camera"))->click();
+            QTest::qWait(300);
+            button(d, QStringLiteral("Snap"))->click();
+            button(d, QStringLiteral("OK"))->click();
+        });
+        h.click(ids::kSnap);
+        QVERIFY(h.notifier.messages.empty());
+        const Picture* picture = h.c().session().cameraPicture.get();
+        QVERIFY(picture && picture->loaded());
+        QCOMPARE(picture->bitmap()->width(), 320);
+        QCOMPARE(picture->bitmap()->height(), 240);
+        QVERIFY(h.c().isChecked(ids::kCameraSource));
+        QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+    }
+
+    void recordTakesTheServersNoise() {
+        test::WindowHarness h;
+        h.start();
+        h.typeBoards(QStringLiteral("2"));
+        whenModal([](QDialog& d) {
+            button(d, QStringLiteral("Record"))->click();
+            QTest::qWait(1500);
+            button(d, QStringLiteral("OK"))->click(); // waits for the device to stop
+        });
+        h.click(ids::kRecord);
+        QVERIFY(h.notifier.messages.empty());
+        Sound* sound = h.c().session().microphoneSound.get();
+        QVERIFY(sound && sound->loaded());
+        QCOMPARE(sound->format(), kRecordingFormat);
+        // About 1.5 s at 11025 bytes a second, less the device's start.
+        QVERIFY2(sound->total() > 8000, qPrintable(QString::number(sound->total())));
+        QVERIFY(sound->total() < 11025 * 4);
+        QVERIFY(h.c().isChecked(ids::kMicrophoneSource));
+        QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+
+        // The server plays random bytes: the recording is noise, not silence.
+        const auto& s = sound->samples();
+        const auto quiet = std::count_if(s.begin(), s.begin() + sound->total(),
+                                         [](uint8_t v) { return v >= 127 && v <= 130; });
+        QVERIFY(quiet < sound->total() / 4);
+
+        // The recording gives what the extractor computes from the same bytes.
+        Sound same;
+        same.beginRecording();
+        same.appendRecorded(s.data(), sound->total());
+        same.setLoaded(true);
+        EntropyPool fromRecording;
+        EntropyPool fromCopy;
+        fromRecording.setWanted(20);
+        fromCopy.setWanted(20);
+        sound->getEntropyStep(fromRecording);
+        same.getEntropyStep(fromCopy);
+        QCOMPARE(fromRecording.count(), 240);
+        QCOMPARE(fromRecording.count(), fromCopy.count());
+        for (int i = 0; i < fromCopy.count(); ++i)
+            QCOMPARE(fromRecording.bytes()[i], fromCopy.bytes()[i]);
+    }
+};
+
+QTEST_MAIN(RealDevicesTest)
+#include "real_devices_test.moc"
