@@ -275,6 +275,12 @@ void clearEntropy(Call& c) {
                 false, false);
 }
 void makeDeals(Call& c) {
+    // Entropy that failed a health test is never dealt silently: a script has nobody to ask.
+    if (const std::string failure = c.window.healthFailure();
+        c.count == 0 && !failure.empty() && c.window.isEnabled(ids::kMakeDeals)) {
+        c.fail(failure + " Not dealt.\n");
+        return;
+    }
     pressButton(c, ids::kMakeDeals, "MakeDeals", "Deals made\n", "Not ready to make deals\n", true,
                 false);
 }

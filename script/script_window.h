@@ -43,6 +43,10 @@ class ScriptWindow {
     // Saves the deal set without asking: to exactly the given file (UTF-8, no extension
     // added), or with no name to the earlier save's name, else the default name.
     virtual void saveDealStore(const std::optional<std::string>& path) = 0;
+
+    // Why the entropy in the pool may not be dealt: the health test it failed, as a sentence;
+    // empty when it may (the check passed or is off).
+    virtual std::string healthFailure() const { return {}; }
 };
 
 } // namespace kestrova

@@ -24,7 +24,13 @@ bool isSource(int id) {
 } // namespace
 
 void ControllerScriptWindow::command(int id, const std::string& argument) {
-    controller_.command(id, argument);
+    // Commands that deal refuse entropy that failed its health test instead of asking.
+    const bool deals = id == ids::kMakeDeals || id == ids::kSaveDeals || id == ids::kWriteFiles;
+    controller_.command(id, deals && argument.empty() ? std::string(ids::kFromScript) : argument);
+}
+
+std::string ControllerScriptWindow::healthFailure() const {
+    return x_.session.healthFailure();
 }
 
 bool ControllerScriptWindow::isEnabled(int id) const {
@@ -83,7 +89,7 @@ void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& pat
     // set under exactly the name given rather than a part of it.
     if (s.boardCount > 0) {
         r.deals.setTarget(s.boardCount);
-        if (r.missingBoards() > 0) {
+        if (r.missingBoards() > 0 && dealing_.mayDeal(ids::kFromScript)) {
             dealing_.dealBeforeSaving();
             x_.panel.setEnabled(ids::kWriteFiles,
                                 (s.setComplete || s.entropyEnough) && s.anyFormat);

@@ -26,6 +26,7 @@ class ControllerScriptWindow : public ScriptWindow {
     bool setDate(const ScriptDate& date) override;
     bool allowEntropyFileLoad() const override;
     void saveDealStore(const std::optional<std::string>& path) override;
+    std::string healthFailure() const override;
 
   private:
     Controller& controller_;

@@ -132,7 +132,34 @@ class ScriptingTest : public QObject {
     void namedSaveDealsTheWholeSetFirst();
     void exampleRunsInTheWindowAndWithoutOne();
     void headlessErrorsAndVersion();
+    void entropyThatFailedItsHealthTestIsNotDealt();
 };
+
+void ScriptingTest::entropyThatFailedItsHealthTestIsNotDealt() {
+    for (const bool checks : {true, false}) {
+        WindowHarness h;
+        const std::string work = h.dir.file("work");
+        fs::create_directories(work);
+        storeSettings(h.settingsFile(), work);
+        Controller& c = startOnProgramFolder(h).controller();
+        c.settings().healthChecks = checks ? 1 : 0;
+        c.reapplySecurityFlags();
+        // One byte over and over: the repetition count test fails.
+        const std::string stuck =
+            h.entropyFile("stuck.ksve", std::vector<uint8_t>(kBytesPerBoard * 4, 0x41));
+        h.controls().actions.value(ids::kScriptEditor)->trigger();
+        ScriptingWindow* editor = c.scripting().menu().window();
+        QVERIFY(editor);
+        editor->editor()->setPlainText(QString::fromStdString(
+            "SetNumberOfBoards(4)\nSetEntropySource('" + stuck +
+            "')\nGetEntropy()\nMakeDeals()\n"));
+        editor->press(script_ids::kRun);
+        const QString console = consoleOf(c);
+        QCOMPARE(console.contains(QStringLiteral("failed a health test")), checks);
+        QCOMPARE(c.deals().count(), checks ? 0 : 4);
+        QVERIFY(h.questioner.asked.empty()); // a script is never asked
+    }
+}
 
 void ScriptingTest::windowForScriptsChangesControlsAsAUserWould() {
     WindowHarness h;
