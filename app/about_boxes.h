@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrova_version.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -19,7 +21,7 @@ enum class AboutBox { Kestrova, RadioNoise, Anu, Dds, Wkhtmltopdf, Lua };
 std::optional<AboutBox> aboutBoxForCommand(int commandId);
 
 // The program's version line.
-inline constexpr const char* kProgramVersionLine = "Kestrova alpha 0.30";
+inline constexpr const char* kProgramVersionLine = kProgramTitle;
 
 // Where the library boxes get their version lines, each asked when its box opens.
 struct AboutSources {
