@@ -55,7 +55,8 @@ class WindowHarness {
             << R"({"Software":{"Velmora":{"Kestrova":)" << kestrovaJson << "}}}";
     }
 
-    MainWindow& start() {
+    // Every outside answer the harness controls; start() opens a window on it.
+    Environment environment() {
         Environment env;
         env.notifier = &notifier;
         env.fileDialogs = &dialogs;
@@ -72,7 +73,11 @@ class WindowHarness {
         env.devices = devices;
         env.settingsFile = settingsFile();
         env.programFolder = programFolder();
-        window = std::make_unique<MainWindow>(env);
+        return env;
+    }
+
+    MainWindow& start() {
+        window = std::make_unique<MainWindow>(environment());
         return *window;
     }
 

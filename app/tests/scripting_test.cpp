@@ -40,12 +40,7 @@ void storeSettings(const fs::path& file, const std::string& workFolder) {
 // A main window on the built program folder (its Lua library, stylesheets and PDF step), with the
 // harness's notifier, dialogs and readings.
 MainWindow& startOnProgramFolder(WindowHarness& h) {
-    Environment env;
-    env.notifier = &h.notifier;
-    env.fileDialogs = &h.dialogs;
-    env.shell = &h.shell;
-    env.readings = &h.readings;
-    env.settingsFile = h.settingsFile();
+    Environment env = h.environment();
     env.programFolder = kProgramFolder;
     h.window = std::make_unique<MainWindow>(env);
     return *h.window;

@@ -219,15 +219,8 @@ void StartUpTest::startUpThatMustEndShowsNothingAndFails() {
     WindowHarness h;
     const ScopedEnv runtime("XDG_RUNTIME_DIR", "");
     const ScopedEnv tmp("TMPDIR", h.dir.file("no such folder"));
-    Environment env;
-    env.notifier = &h.notifier;
-    env.fileDialogs = &h.dialogs;
-    env.shell = &h.shell;
-    env.readings = &h.readings;
-    env.settingsFile = h.settingsFile();
-    env.programFolder = h.programFolder();
     // Returns at once: no event loop runs and no window is shown.
-    QCOMPARE(runMainWindow(env), 1);
+    QCOMPARE(runMainWindow(h.environment()), 1);
     QVERIFY((h.notifier.messages.back() ==
              test::Message{"Failed to get temporary file path", "Fatal error"}));
     QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
