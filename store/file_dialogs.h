@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -19,6 +20,15 @@ struct FileDialogRequest {
     bool overwritePrompt = false;
     bool mustExist = false;
 };
+
+// An open dialog for an existing file of the given types, starting in folder.
+inline FileDialogRequest openExistingFile(std::vector<FileFilter> filters, std::string folder) {
+    FileDialogRequest request;
+    request.filters = std::move(filters);
+    request.initialFolder = std::move(folder);
+    request.mustExist = true;
+    return request;
+}
 
 struct FileDialogResult {
     std::string path;

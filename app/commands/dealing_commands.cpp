@@ -241,10 +241,8 @@ void DealingCommands::importDeals(bool useAll) {
     if (!r.settings.allowDealsLoad)
         return;
     const int oldTarget = r.deals.target();
-    FileDialogRequest request;
-    request.filters = {{"Kestrova", "*.ksv"}, {"PBN", "*.pbn"}};
-    request.initialFolder = r.settings.workingDirectory;
-    request.mustExist = true;
+    const FileDialogRequest request =
+        openExistingFile({{"Kestrova", "*.ksv"}, {"PBN", "*.pbn"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
     if (!chosen)
         return;

@@ -154,11 +154,9 @@ void EntropyCommands::openImage() {
     // The button is grey then; a script reaching the command directly gets no further.
     if (!r.settings.allowSourceFileLoad)
         return;
-    FileDialogRequest request;
     // Only BMP files: the picture reader is kept to the one format it was made for.
-    request.filters = {{"Bitmap", "*.bmp"}};
-    request.initialFolder = r.settings.workingDirectory;
-    request.mustExist = true;
+    const FileDialogRequest request =
+        openExistingFile({{"Bitmap", "*.bmp"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
     if (!chosen)
         return;
@@ -174,10 +172,8 @@ void EntropyCommands::openSound() {
     RunSession& r = x_.session;
     if (!r.settings.allowSourceFileLoad)
         return;
-    FileDialogRequest request;
-    request.filters = {{"Wav file", "*.wav"}};
-    request.initialFolder = r.settings.workingDirectory;
-    request.mustExist = true;
+    const FileDialogRequest request =
+        openExistingFile({{"Wav file", "*.wav"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
     if (!chosen)
         return;
@@ -191,10 +187,8 @@ void EntropyCommands::openSound() {
 void EntropyCommands::pickEntropyFile() {
     RunSession& r = x_.session;
     x_.panel.controls().entropyFileStatus->clear();
-    FileDialogRequest request;
-    request.filters = {{"Kestrova Entropy", "*.ksve"}};
-    request.initialFolder = r.settings.workingDirectory;
-    request.mustExist = true;
+    const FileDialogRequest request =
+        openExistingFile({{"Kestrova Entropy", "*.ksve"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
     if (!chosen) {
         r.entropyFile.unload();

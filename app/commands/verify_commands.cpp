@@ -26,10 +26,8 @@ void VerifyCommands::registerCommands(CommandRegistry& registry) {
 
 void VerifyCommands::verifyDealFile() {
     const RunSession& r = x_.session;
-    FileDialogRequest request;
-    request.filters = {{"Kestrova", "*.ksv"}};
-    request.initialFolder = r.settings.workingDirectory;
-    request.mustExist = true;
+    const FileDialogRequest request =
+        openExistingFile({{"Kestrova", "*.ksv"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
     if (!chosen)
         return;
