@@ -11,6 +11,9 @@ modes: normal  - the body, whole
        stall   - announces more than the body, sends the body, then waits without end
        close   - announces more than the body, sends the body, then closes the connection
        silent  - reads the request and never answers
+       service - answers as the random services do, with fresh random bytes for each request:
+                 "nbytes=N" gets N hex pairs, "length=L&size=S" a JSON data array of L strings
+                 of S hex16 blocks
 """
 import argparse
 import http.server
@@ -19,6 +22,7 @@ import os
 import socketserver
 import ssl
 import time
+import urllib.parse
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -36,8 +40,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(self.folder, "answer.json"), encoding="utf-8") as f:
             answer = json.load(f)
         mode = answer.get("mode", "normal")
-        body = (answer.get("prefix", "").encode("latin-1") +
-                answer.get("body", "").encode("latin-1") * answer.get("repeat", 1))
+        if mode == "service":
+            body = self.service_body()
+        else:
+            body = (answer.get("prefix", "").encode("latin-1") +
+                    answer.get("body", "").encode("latin-1") * answer.get("repeat", 1))
         if mode == "silent":
             time.sleep(120)
             return
@@ -56,6 +63,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.close_connection = True
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             self.close_connection = True
+
+
+    def service_body(self):
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+        if "nbytes" in query:
+            data = os.urandom(int(query["nbytes"][0]))
+            return " ".join("%02x" % b for b in data).encode("ascii") + b"\n"
+        length = int(query.get("length", ["1"])[0])
+        size = int(query.get("size", ["1"])[0])
+        strings = ",".join('"%s"' % os.urandom(2 * size).hex() for _ in range(length))
+        return ('{"type":"hex16","length":%d,"size":%d,"data":[%s],"success":true}'
+                % (length, size, strings)).encode("ascii")
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

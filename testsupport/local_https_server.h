@@ -27,7 +27,7 @@ class LocalHttpsServer {
             : body(std::move(body_)), status(status_), mode(std::move(mode_)) {}
         std::string body;
         int status;
-        std::string mode;   // normal, stall, close, silent
+        std::string mode;   // normal, stall, close, silent, service (fresh random bytes)
         std::string prefix; // sent once before the body
         int repeat = 1;     // times the body is sent
     };

@@ -1,21 +1,17 @@
 // Scripts driving the real main window, in the Scripting window and without any window.
-#include "main_window_harness.h"
+#include "program_runs.h"
 
 #include "app/commands/scripting_commands.h"
 #include "engine/entropy_pool.h"
 #include "engine/notifier.h"
 #include "script/script_window.h"
 #include "script/scripting_window.h"
-#include "store/deal_store.h"
 #include "testsupport/file_text.h"
-#include "writers/write_files.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QPlainTextEdit>
-#include <QProcess>
 
 #include <filesystem>
 #include <set>
@@ -24,108 +20,12 @@ using namespace kestrova;
 using namespace kestrova::test;
 namespace fs = std::filesystem;
 
-namespace {
-
-const std::string kProgramFolder = std::string(KESTROVA_PROGRAM_DIR) + "/";
-const std::string kWeeklyExample = std::string(KESTROVA_EXAMPLES) + "/weekly_club_night.kss";
-
-// The settings file of a run whose output goes to workFolder.
-void storeSettings(const fs::path& file, const std::string& workFolder) {
-    fs::create_directories(file.parent_path());
-    writeFile(file.string(),
-              R"({"Software":{"Velmora":{"Kestrova":{"Files":{"WorkingDirectory":")" + workFolder +
-                  R"(","LuaDLL":")" + kProgramFolder + R"(dll/liblua53.so"}}}}})");
-}
-
-// A main window on the built program folder (its Lua library, stylesheets and PDF step), with the
-// harness's notifier, dialogs and readings.
-MainWindow& startOnProgramFolder(WindowHarness& h) {
-    Environment env = h.environment();
-    env.programFolder = kProgramFolder;
-    h.window = std::make_unique<MainWindow>(env);
-    return *h.window;
-}
-
-std::set<std::string> filesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file())
-            names.insert(e.path().filename().string());
-    return names;
-}
-
-// The deal store file holds the set the outputs were written from: writing its boards again
-// with the run's settings gives the same PBN, DLM, DUP and CSV files byte for byte.
-void checkAgainstStore(const std::string& base, const WriteContext& run, int boards,
-                       const fs::path& scratch) {
-    RecordingNotifier notifier;
-    DealSet stored(notifier);
-    importDealStore(base + ".ksv", true, stored, notifier);
-    QVERIFY(notifier.messages.empty());
-    QCOMPARE(stored.count(), boards);
-
-    fs::create_directories(scratch);
-    WriteContext again = run;
-    again.dealSet = &stored;
-    again.outputBase = (scratch / fs::path(base).filename()).string();
-    OutputFormats formats;
-    formats.pbn = formats.dlm = formats.dup = formats.csv = true;
-    OutputPaths paths;
-    writeFiles(again, formats, paths, notifier);
-    QVERIFY(notifier.messages.empty());
-    for (const std::string& path : {paths.pbn, paths.dlm, paths.dup, paths.csv}) {
-        QVERIFY(!path.empty());
-        const std::string written = base + fs::path(path).extension().string();
-        QVERIFY2(readFile(written) == readFile(path), written.c_str());
-        QVERIFY(!readFile(path).empty());
-    }
-}
-
-QString consoleOf(Controller& c) {
-    ScriptingWindow* w = c.scripting().menu().window();
-    return w ? w->console()->toPlainText() : QString();
-}
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The built program with no display, its settings under configHome, started in folder.
-ProgramRun runProgram(const QStringList& arguments, const fs::path& configHome,
-                      const fs::path& folder) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(configHome.string()));
-    // A private runtime folder, so the toolkit has nothing to warn about on standard error.
-    const fs::path runtime = configHome.parent_path() / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(folder.string()));
-    p.start(QString::fromStdString(kProgramFolder + "kestrova"), arguments);
-    ProgramRun run;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = p.exitCode();
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-} // namespace
-
 class ScriptingTest : public QObject {
     Q_OBJECT
   private slots:
     void windowForScriptsChangesControlsAsAUserWould();
     void wholeRunFromEntropyFileToWrittenFiles();
     void namedSaveDealsTheWholeSetFirst();
-    void exampleRunsInTheWindowAndWithoutOne();
     void headlessErrorsAndVersion();
     void entropyThatFailedItsHealthTestIsNotDealt();
 };
@@ -145,9 +45,9 @@ void ScriptingTest::entropyThatFailedItsHealthTestIsNotDealt() {
         h.controls().actions.value(ids::kScriptEditor)->trigger();
         ScriptingWindow* editor = c.scripting().menu().window();
         QVERIFY(editor);
-        editor->editor()->setPlainText(QString::fromStdString(
-            "SetNumberOfBoards(4)\nSetEntropySource('" + stuck +
-            "')\nGetEntropy()\nMakeDeals()\n"));
+        editor->editor()->setPlainText(
+            QString::fromStdString("SetNumberOfBoards(4)\nSetEntropySource('" + stuck +
+                                   "')\nGetEntropy()\nMakeDeals()\n"));
         editor->press(script_ids::kRun);
         const QString console = consoleOf(c);
         QCOMPARE(console.contains(QStringLiteral("failed a health test")), checks);
@@ -315,57 +215,6 @@ void ScriptingTest::namedSaveDealsTheWholeSetFirst() {
             QVERIFY(filesIn(work).empty());
         }
     }
-}
-
-void ScriptingTest::exampleRunsInTheWindowAndWithoutOne() {
-    // The example loads "club-entropy.ksve" from the folder it runs in.
-    const std::vector<uint8_t> bytes = WindowHarness::someBytes(kBytesPerBoard * 24, 11);
-
-    WindowHarness h;
-    const fs::path windowWork = h.dir.path() / "window-work";
-    const fs::path windowRun = h.dir.path() / "window-run";
-    fs::create_directories(windowWork);
-    fs::create_directories(windowRun);
-    storeSettings(h.settingsFile(), windowWork.string());
-    fs::copy_file(h.entropyFile("club-entropy.ksve", bytes), windowRun / "club-entropy.ksve");
-    Controller& c = startOnProgramFolder(h).controller();
-
-    const QString folderBefore = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(windowRun.string()));
-    h.dialogs.answer(kWeeklyExample);
-    c.command(ids::kRunScript); // opens the window, loads the example, runs it
-    QDir::setCurrent(folderBefore);
-
-    const QString console = consoleOf(c);
-    QVERIFY2(console.endsWith(QStringLiteral("Files written\nClub night ready: 24 boards\n")),
-             qPrintable(console));
-    QVERIFY2(!console.contains(QStringLiteral("rror")), qPrintable(console));
-    QCOMPARE(h.notifier.messages.size(), size_t(0));
-    QCOMPARE(h.dialogs.opened.size(), size_t(1));
-    QVERIFY(h.dialogs.saved.empty());
-    const std::string base = c.writeContext().outputBase;
-    QCOMPARE(fs::path(base).parent_path(), windowWork);
-    const std::set<std::string> windowFiles = filesIn(windowWork);
-    const std::string stem = fs::path(base).filename().string();
-    for (const char* ext : {".ksv", ".pbn", ".dlm", ".dup", ".csv", ".html", ".pdf"})
-        QVERIFY2(windowFiles.count(stem + ext), (stem + ext).c_str());
-    checkAgainstStore(base, c.writeContext(), 24, h.dir.path() / "window-check");
-
-    // The same script and entropy file with no display at all.
-    const fs::path config = h.dir.path() / "config";
-    const fs::path work = h.dir.path() / "work";
-    const fs::path run = h.dir.path() / "run";
-    fs::create_directories(work);
-    fs::create_directories(run);
-    storeSettings(config / "Velmora/Kestrova/settings.json", work.string());
-    fs::copy_file(windowRun / "club-entropy.ksve", run / "club-entropy.ksve");
-    const ProgramRun headless = runProgram(
-        {QStringLiteral("--run-script"), QString::fromStdString(kWeeklyExample)}, config, run);
-    QVERIFY2(headless.exitCode == 0, qPrintable(headless.err));
-    QCOMPARE(headless.err, QString());
-    QCOMPARE(headless.out, console);
-    QCOMPARE(filesIn(work), windowFiles);
-    checkAgainstStore((work / stem).string(), c.writeContext(), 24, h.dir.path() / "check");
 }
 
 void ScriptingTest::headlessErrorsAndVersion() {

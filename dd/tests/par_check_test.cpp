@@ -105,8 +105,21 @@ struct Board {
     std::vector<std::string> contractsNoneVulnerable;
 };
 
+// Flat hands where whoever declares loses the seventh trick to the opening lead: six tricks for
+// every declarer in every strain, so the board is passed out at every vulnerability.
+DealIndex passedOutDeal() {
+    const Holdings hands = {{
+        {0x1814, 0x1010, 0x0454, 0x200C}, // North QJ42 Q4 T642 K32
+        {0x4300, 0x01A4, 0x2A08, 0x1200}, // East  A98 8752 KJ93 Q9
+        {0x2400, 0x2E00, 0x4120, 0x0950}, // South KT KJT9 A85 J864
+        {0x00E8, 0x4048, 0x1080, 0x44A0}, // West  7653 A63 Q7 AT75
+    }};
+    return encodeDeal(hands);
+}
+
 TEST(ParCheck, TheLibrarysParAgreesWithOneWorkedOutFromTheTable) {
     const Board boards[] = {
+        {"passed out: nobody makes seven tricks", passedOutDeal(), {0, 0, 0, 0}, {}},
         {"a making game", test::mixedDeal(120), {420, 620, 420, 620}, {"NS 4S"}},
         {"a sacrifice, except when it is vulnerable",
          test::mixedDeal(101),
