@@ -81,7 +81,9 @@ set(CPACK_PACKAGE_DESCRIPTION
  random services or files), keeps each set in a deal store file and writes PBN, DLM, DUP, CSV,\
  HTML and PDF hand records, with double-dummy analysis, a hand viewer and Lua scripting.")
 set(CPACK_SET_DESTDIR ON) # the desktop entry and the command live outside the program folder
-set(CPACK_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# The package's program folder is /opt/kestrova whatever prefix this build folder installs to
+# (a build folder configured before these rules keeps /usr/local as its prefix).
+set(CPACK_INSTALL_PREFIX /opt/kestrova)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrova developers <kestrova@localhost>")

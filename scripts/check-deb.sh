@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs the Debian package on a clean Debian 12 and checks that the installed program
+# answers: a minimal bookworm system made by debootstrap (or a copy of one given), then
+# `apt install ./kestrova_<version>_amd64.deb` inside it, then `kestrova --version`, a
+# headless script run and the desktop entry's command. Needs root and Debian's mirror.
+#
+#   scripts/check-deb.sh [DEB] [CLEAN-ROOT]
+#     DEB         default: the newest build/kestrova_*_amd64.deb (make it with
+#                 `cd build && cpack -G DEB`)
+#     CLEAN-ROOT  a debootstrapped bookworm folder to copy; default: made afresh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+deb=${1:-$(ls -t build/kestrova_*_amd64.deb 2>/dev/null | head -n 1)}
+[ -f "$deb" ] || { echo "no package: run 'cd build && cpack -G DEB' first" >&2; exit 2; }
+clean=${2:-}
+
+work=$(mktemp -d /var/tmp/kestrova-deb.XXXXXX)
+root=$work/root
+cleanup() {
+    for m in dev/pts dev proc; do
+        mountpoint -q "$root/$m" && umount -l "$root/$m"
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -n "$clean" ]; then
+    cp -a "$clean" "$root"
+else
+    command -v debootstrap >/dev/null || apt-get install -y debootstrap >/dev/null
+    debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
+fi
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+name=$(basename "$deb")
+
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+
+echo "== installing $name on a clean Debian 12"
+in_root apt-get update -qq
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$name" >"$work/apt.log" 2>&1 ||
+    { tail -n 30 "$work/apt.log"; exit 1; }
+
+echo "== kestrova --version"
+version=$(in_root kestrova --version)
+echo "$version"
+[[ "$version" == *"0."* ]] || { echo "unexpected version answer" >&2; exit 1; }
+
+echo "== the libraries the program loads by path"
+for lib in "$root"/opt/kestrova/dll/*; do
+    [ -e "$lib" ] || { echo "$(basename "$lib") points at nothing" >&2; exit 1; }
+    echo "$(basename "$lib") -> $(readlink -f "$lib" | sed "s|^$root||")"
+done
+
+echo "== a script with no display, as an unprivileged user"
+in_root useradd -m organiser
+cat >"$root/home/organiser/night.kss" <<'EOF'
+SetNumberOfBoards(4)
+print("Lua ", _VERSION, "\n")
+EOF
+in_root su organiser -c "cd ~ && XDG_RUNTIME_DIR=/tmp kestrova --run-script night.kss"
+
+echo "== the desktop entry"
+exec_line=$(grep '^Exec=' "$root/usr/share/applications/kestrova.desktop")
+echo "$exec_line"
+program=${exec_line#Exec=}
+program=${program%% *}
+[ -x "$root$program" ] || { echo "the desktop entry's program $program is missing" >&2; exit 1; }
+echo "== the package installs and answers"
