@@ -1,5 +1,7 @@
 #include "writers/html_writer.h"
 
+#include "writers/par_contract.h"
+
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
 #include "writers/board_conventions.h"
@@ -101,10 +103,11 @@ void writeResults(std::ostream& out, const DdTable& table, const std::string& pa
             out << "</div>" << kCrLf;
         }
     }
-    // The word "Par" comes from the language stylesheet, like every other label.
+    // The word "Par", the seats and the strains come from the language stylesheet, like every
+    // other label.
     if (!par.empty())
-        out << "<div class = 'ddpar'><span class = 'parword'></span>" << escapeHtml(par) << "</div>"
-            << kCrLf;
+        out << "<div class = 'ddpar'><span class = 'parword'></span>" << parLineHtml(par)
+            << "</div>" << kCrLf;
     out << "</div>" << kCrLf << kCrLf;
 }
 

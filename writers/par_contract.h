@@ -18,4 +18,9 @@ std::string contractNotation(std::string_view solverContract, std::string_view d
 // par is not known.
 std::string parLine(const ParResult& par);
 
+// A par line as the hand record's page shows it: seats and strains as the trick table's labels
+// (spans the language stylesheet fills in, "SA" for no trumps in French), the rest as text.
+// "NS 620, NS 4S" gives the seat spans, " 620, ", the seat spans, " 4" and the spade span.
+std::string parLineHtml(const std::string& line);
+
 } // namespace kestrova

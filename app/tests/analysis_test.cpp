@@ -1,7 +1,9 @@
 // Double-dummy analysis, HTML and PDF from the main window, with the real solver helper, the
 // solver library and wkhtmltopdf that the build puts beside the program.
 #include "main_window_harness.h"
+
 #include "testsupport/file_text.h"
+#include "writers/par_contract.h"
 
 #include "app/dd_progress_window.h"
 #include "engine/deal_set.h"
@@ -110,7 +112,7 @@ void AnalysisTest::writeFilesWithAnalysisWritesEveryFormat() {
     // HTML: the results box with the par line; PDF: a real document.
     const std::string html = readFile(base + ".html");
     QCOMPARE(occurrences(html, "<div class = 'ddpar'>"), 6);
-    QVERIFY(html.find(c.writeContext().parTexts[0]) != std::string::npos);
+    QVERIFY(html.find(parLineHtml(c.writeContext().parTexts[0])) != std::string::npos);
     QVERIFY(html.find("Juniors &lt;U25&gt; &amp; Seniors") != std::string::npos);
     QCOMPARE(readFile(base + ".pdf").substr(0, 5), std::string("%PDF-"));
     QCOMPARE(c.outputPaths().pdf, base + ".pdf");

@@ -1,4 +1,5 @@
 #include "writers/html_writer.h"
+#include "writers/par_contract.h"
 
 #include "writer_fixture.h"
 
@@ -167,10 +168,33 @@ TEST(HtmlResults, BoxOnlyWhenTickedAndAnalysed) {
         const std::string page = run.write();
         EXPECT_EQ(matches(page, "(<div class = 'ddbox'>)").size(), c.box ? 2u : 0u);
         // The par line belongs to the results box, and only where a par text was given.
-        EXPECT_EQ(
-            matches(page, "<div class = 'ddpar'><span class = 'parword'></span>([^<]*)</div>"),
-            c.box ? std::vector<std::string>{"NS 620, 4S="} : std::vector<std::string>{});
+        EXPECT_EQ(matches(page, "<div class = 'ddpar'><span class = 'parword'></span>(.*?)</div>"),
+                  c.box ? std::vector<std::string>{parLineHtml("NS 620, 4S=")}
+                        : std::vector<std::string>{});
     }
+}
+
+TEST(HtmlResults, ParLineTakesItsSeatsAndStrainsFromTheLanguageSheet) {
+    const std::string ns = "<span class = 'ddnorth'></span><span class = 'ddsouth'></span>";
+    const std::string ew = "<span class = 'ddeast'></span><span class = 'ddwest'></span>";
+    struct Case {
+        std::string line, html;
+    } cases[] = {
+        {"NS 620, NS 4S", ns + " 620, " + ns + " 4<span class = 'ddspades'></span>"},
+        {"EW 400, EW 3NT", ew + " 400, " + ew + " 3<span class = 'ddnt'></span>"},
+        {"NS 300, E 5Cx, W 5Dx",
+         ns + " 300, <span class = 'ddeast'></span> 5<span class = 'ddclubs'></span>x, "
+              "<span class = 'ddwest'></span> 5<span class = 'dddiamonds'></span>x"},
+        {"EW -1100, 6NTx-3", ew + " -1100, 6<span class = 'ddnt'></span>x-3"},
+        {"NS 0", ns + " 0"},
+        {"4H+1", "4<span class = 'ddhearts'></span>+1"},
+        // Words that are neither seats nor contracts stay text, escaped.
+        {"8S 4Z NSEW", "8S 4Z NSEW"},
+        {"<b>&", "&lt;b&gt;&amp;"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parLineHtml(c.line), c.html) << c.line;
 }
 
 TEST(HtmlHands, VoidGivesAnEmptySuitAndPointsAreSummed) {
