@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian package on a clean Debian 12 and checks that the installed program
 # answers: a minimal bookworm system made by debootstrap (or a copy of one given), then
-# `apt install ./kestrova_<version>_amd64.deb` inside it, then `kestrova --version`, a
-# headless script run and the desktop entry's command. Needs root and Debian's mirror.
+# `apt install ./kestrova_<version>_amd64.deb` inside it, then `kestrova --version`, the
+# library links, a script that deals and writes PBN, HTML and PDF with no display, and the
+# desktop entry's command. Needs root and Debian's mirror.
 #
 #   scripts/check-deb.sh [DEB] [CLEAN-ROOT]
 #     DEB         default: the newest build/kestrova_*_amd64.deb (make it with
@@ -56,13 +57,33 @@ for lib in "$root"/opt/kestrova/dll/*; do
     echo "$(basename "$lib") -> $(readlink -f "$lib" | sed "s|^$root||")"
 done
 
-echo "== a script with no display, as an unprivileged user"
+echo "== a night's boards by script with no display, as an unprivileged user"
 in_root useradd -m organiser
-cat >"$root/home/organiser/night.kss" <<'EOF'
+home=$root/home/organiser
+# An entropy file for 4 boards: a block header, then 3 words of random bytes per board.
+{
+    echo 4
+    od -An -tu4 -N48 -v /dev/urandom | tr -s ' \n' ' '
+    echo
+} >"$home/night.ksve"
+cat >"$home/night.kss" <<'SCRIPT'
+SetVerbose(1)
 SetNumberOfBoards(4)
-print("Lua ", _VERSION, "\n")
-EOF
-in_root su organiser -c "cd ~ && XDG_RUNTIME_DIR=/tmp kestrova --run-script night.kss"
+SetEntropySource("night.ksve")
+GetEntropy()
+MakeDeals()
+SetWriteFiles("PBN", "HTML", "PDF")
+SaveDeals("night.ksv")
+WriteFiles()
+SCRIPT
+in_root chown -R organiser: /home/organiser
+in_root su organiser -c 'd=$(mktemp -d) && cd ~ && XDG_RUNTIME_DIR=$d kestrova --run-script night.kss'
+for f in night.ksv night.pbn night.html night.pdf; do
+    [ -s "$home/$f" ] || { echo "the script wrote no $f" >&2; exit 1; }
+done
+[ "$(grep -c '^\[Board ' "$home/night.pbn")" = 4 ] || { echo "night.pbn does not hold 4 boards" >&2; exit 1; }
+[ "$(head -c 5 "$home/night.pdf")" = "%PDF-" ] || { echo "night.pdf is not a PDF" >&2; exit 1; }
+ls -l "$home"
 
 echo "== the desktop entry"
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/kestrova.desktop")
