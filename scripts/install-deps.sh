@@ -15,8 +15,7 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
     python3 openssl
-    pulseaudio pulseaudio-utils pipewire pipewire-bin wireplumber dbus
-    gstreamer1.0-pipewire gstreamer1.0-tools
+    pulseaudio pulseaudio-utils dbus libgstreamer1.0-dev
 )
 
 missing=()

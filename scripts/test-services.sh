@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Starts or stops the test audio server and the software camera that the device tests record
-# from and snap: a PulseAudio daemon whose only ordinary source is a null sink's monitor fed
-# with random noise, and a PipeWire video source fed by a GStreamer test pattern, all in a
-# private runtime folder under a private session bus. Every daemon is stopped by its process id.
+# Starts or stops the test audio server that the device tests record from: a PulseAudio daemon
+# whose only ordinary source is a null sink's monitor fed with random noise, in a private
+# runtime folder under a private session bus. Every daemon is stopped by its process id. (The
+# software camera the tests snap is a GStreamer plugin of theirs and needs no daemon.)
 #
 #   scripts/test-services.sh start|stop [folder]   (folder: build/test-services)
 #
@@ -13,19 +13,23 @@ action=${1:-}
 dir=$(realpath -m "${2:-build/test-services}")
 pids="$dir/pids"
 
+stop_one() { # a daemon by the process id it left in pids/
+    local f="$pids/$1" pid
+    [ -f "$f" ] || return 0
+    pid=$(cat "$f")
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$f"
+}
+
 stop() {
     [ -d "$pids" ] || return 0
     # The feeders first, then the servers they talk to, the bus last.
-    for name in camera-feed noise-feed wireplumber pipewire pulseaudio dbus; do
-        f="$pids/$name"
-        [ -f "$f" ] || continue
-        pid=$(cat "$f")
-        if kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-            kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
-        fi
-        rm -f "$f"
+    for name in noise-feed pulseaudio dbus; do
+        stop_one "$name"
     done
     rm -f "$dir/env"
 }
@@ -62,22 +66,6 @@ start() {
     pacat --playback --latency-msec=20 --format=u8 --rate=11025 --channels=1 --raw \
         -d kestrova_test_sink </dev/urandom >"$dir/logs/pacat.log" 2>&1 &
     echo $! >"$pids/noise-feed"
-
-    pipewire >"$dir/logs/pipewire.log" 2>&1 &
-    echo $! >"$pids/pipewire"
-    wait_for 10 test -S "$dir/run/pipewire-0" || { echo "PipeWire did not start" >&2; exit 1; }
-    wireplumber >"$dir/logs/wireplumber.log" 2>&1 &
-    echo $! >"$pids/wireplumber"
-    # YUY2, as a web camera gives it: the camera element negotiates no format the test source
-    # picks by itself.
-    gst-launch-1.0 -q videotestsrc pattern=smpte is-live=true \
-        ! video/x-raw,format=YUY2,width=320,height=240,framerate=15/1 \
-        ! pipewiresink mode=provide sync=false \
-        stream-properties="props,media.class=Video/Source,node.description=Kestrova_test_camera" \
-        >"$dir/logs/camera.log" 2>&1 &
-    echo $! >"$pids/camera-feed"
-    wait_for 10 sh -c 'pw-cli ls Node | grep -q "Video/Source"' ||
-        { echo "The software camera did not appear" >&2; exit 1; }
 
     {
         echo "XDG_RUNTIME_DIR=$dir/run"

@@ -7,8 +7,10 @@ jobs=$(nproc)
 
 bash scripts/build.sh -DKESTROVA_WERROR=ON
 
-# The device tests record from a test audio server and snap a software camera; each ctest run
-# gets them fresh, and they are stopped however the run ends.
+# The device tests record from a test audio server (and snap a software camera, a GStreamer
+# plugin of the tests); each ctest run gets the server fresh, and it is stopped however the run
+# ends. The tests that use it fail, rather than skip, when a daemon is missing.
+export KESTROVA_REQUIRE_TEST_SERVICES=1
 services_down() {
     bash scripts/test-services.sh stop build/test-services || true
     bash scripts/test-services.sh stop build-asan/test-services || true

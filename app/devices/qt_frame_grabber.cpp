@@ -21,6 +21,13 @@ constexpr int kStartWaitMs = 8000;
 constexpr int kGrabWaitMs = 5000;
 constexpr int kFirstFrameWaitMs = 3000;
 constexpr int kStartAttempts = 3;
+// Frames a new camera sends before the preview shows one. PipeWire cameras were seen to take
+// back the memory of their first frames while those still waited to be shown, and reading
+// such a frame crashes the program; a third of a second of no preview avoids it.
+constexpr int kSettlingFrames = 5;
+// Frames that show a camera is sending: a pipeline that stalls on its way to playing (seen after
+// a stop and a start) still hands over the one frame it prerolled.
+constexpr int kSendingFrames = 2;
 
 // Runs the event loop until done() holds or the time is up; signals that may change the answer
 // must quit the loop (see wake).
@@ -38,8 +45,9 @@ class QtFrameGrabber : public FrameGrabber {
   public:
     ~QtFrameGrabber() override { stop(); }
 
-    // A camera that reports itself active may still send nothing (a PipeWire camera now and
-    // then does after an earlier user let go): one more fresh camera usually does.
+    // A camera that reports itself active may still send nothing, or only the frame it
+    // prerolled (a PipeWire camera now and then after an earlier user let go, any camera now and
+    // then after a stop and a start): one more fresh camera usually does.
     bool start(std::string* error) override {
         for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
             if (!startOnce(error))
@@ -61,7 +69,7 @@ class QtFrameGrabber : public FrameGrabber {
         }
         // A fresh camera and session each time: a stopped QCamera was seen never to become
         // ready again when restarted.
-        sawFrame_ = false;
+        framesSeen_ = 0;
         session_ = std::make_unique<QMediaCaptureSession>();
         camera_ = std::make_unique<QCamera>(inputs.first());
         capture_ = std::make_unique<QImageCapture>();
@@ -71,9 +79,9 @@ class QtFrameGrabber : public FrameGrabber {
         session_->setVideoSink(sink_.get());
         QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
                          [this](const QVideoFrame& frame) {
-                             if (frame.isValid())
-                                 sawFrame_ = true;
-                             if (preview_ && frame.isValid())
+                             if (!frame.isValid())
+                                 return;
+                             if (++framesSeen_ > kSettlingFrames && preview_)
                                  preview_(frame.toImage());
                          });
 
@@ -104,7 +112,7 @@ class QtFrameGrabber : public FrameGrabber {
     bool waitForFirstFrame() {
         QEventLoop loop;
         QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
-        return waitUntil(loop, kFirstFrameWaitMs, [this] { return sawFrame_; });
+        return waitUntil(loop, kFirstFrameWaitMs, [this] { return framesSeen_ >= kSendingFrames; });
     }
 
     void stop() override {
@@ -168,7 +176,7 @@ class QtFrameGrabber : public FrameGrabber {
     std::unique_ptr<QImageCapture> capture_;
     std::unique_ptr<QVideoSink> sink_;
     PreviewHandler preview_;
-    bool sawFrame_ = false;
+    int framesSeen_ = 0;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/control_ids.h"
-#include "app/devices/device_seams.h"
 #include "app/controller.h"
+#include "app/devices/device_seams.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
 #include "app/range_selector.h"
@@ -127,6 +127,20 @@ class WindowHarness {
     void pick(const std::string& path) {
         dialogs.answer(path);
         click(ids::kPick);
+    }
+    // Deals the boards box's count, then writes them as PBN under the given deal store name.
+    void dealAndWritePbn(const std::string& name) {
+        click(ids::kMakeDeals);
+        click(ids::kPbnFormat);
+        dialogs.answer(outputs() + name + ".ksv");
+        click(ids::kWriteFiles);
+    }
+    static int boardsIn(const std::string& pbn) {
+        int n = 0;
+        for (size_t at = pbn.find("[Board \""); at != std::string::npos;
+             at = pbn.find("[Board \"", at + 1))
+            ++n;
+        return n;
     }
 
     TempDir dir;

@@ -1,10 +1,12 @@
-// The real camera and sound input adapters against the software camera and the test audio
-// server that scripts/test-services.sh starts. Skipped when those are not running.
+// The real camera and sound input adapters against the software camera (a GStreamer plugin of
+// the tests, on GST_PLUGIN_PATH) and the test audio server that scripts/test-services.sh
+// starts. Skipped when the audio server is not running, unless the services are required.
 #include "app/devices/camera_dialog.h"
 #include "app/devices/device_seams.h"
 #include "app/devices/frame_pixels.h"
 #include "entropy/sound.h"
 #include "main_window_harness.h"
+#include "testsupport/file_text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,8 +43,7 @@ QString useTestServices() {
     QFile env(dir + QStringLiteral("/env"));
     if (!env.open(QIODevice::ReadOnly))
         return QStringLiteral("the test services are not running (scripts/test-services.sh start)");
-    for (const char* name :
-         {"pulseaudio", "noise-feed", "pipewire", "wireplumber", "camera-feed"}) {
+    for (const char* name : {"pulseaudio", "noise-feed"}) {
         QFile pidFile(dir + QStringLiteral("/pids/") + QLatin1String(name));
         if (!pidFile.open(QIODevice::ReadOnly))
             return QStringLiteral("no process id for ") + QLatin1String(name);
@@ -65,20 +66,13 @@ class RealDevicesTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
+        // The README's test command starts the services and asks for them: there a missing
+        // or dead daemon is a failure, not a reason to skip.
         const QString why = useTestServices();
+        if (!why.isEmpty() && qEnvironmentVariableIsSet("KESTROVA_REQUIRE_TEST_SERVICES"))
+            QFAIL(qPrintable(why));
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
-    }
-
-    void init() {
-        const QString name = QString::fromLatin1(QTest::currentTestFunction());
-        if (name.contains(QStringLiteral("amera")) || name.startsWith(QStringLiteral("snap"))) {
-#ifdef KESTROVA_CAMERA_CASES_BY_HAND
-            if (qEnvironmentVariableIsEmpty("KESTROVA_TEST_CAMERA"))
-                QSKIP("the software camera stops sending after a few connections: run by hand "
-                      "with KESTROVA_TEST_CAMERA=1");
-#endif
-        }
     }
 
     // A stopped camera was seen never to become ready again, so each start makes a new one.
@@ -107,8 +101,8 @@ class RealDevicesTest : public QObject {
         QVERIFY(grabbed);
         QCOMPARE(last.size(), QSize(320, 240));
 
-        // The test pattern's top row is a light grey bar, its bottom left corner is dark: in the
-        // picture layout the top row comes last.
+        // The software camera's top row starts with a light grey bar, its bottom left corner is
+        // black: in the picture layout the top row comes last.
         const std::vector<uint8_t> bits = framePixels(last);
         const size_t topLeft = bits.size() - 320 * 4;
         for (size_t c = 0; c < 3; ++c) {
@@ -130,13 +124,22 @@ class RealDevicesTest : public QObject {
             button(d, QStringLiteral("OK"))->click();
         });
         h.click(ids::kSnap);
-        QVERIFY(h.notifier.messages.empty());
+        QVERIFY2(h.notifier.messages.empty(),
+                 h.notifier.messages.empty() ? "" : h.notifier.messages.front().text.c_str());
         const Picture* picture = h.c().session().cameraPicture.get();
         QVERIFY(picture && picture->loaded());
         QCOMPARE(picture->bitmap()->width(), 320);
         QCOMPARE(picture->bitmap()->height(), 240);
         QVERIFY(h.c().isChecked(ids::kCameraSource));
         QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+
+        // The snapshot deals a run through to its written files.
+        h.click(ids::kGetEntropy);
+        QVERIFY(h.notifier.messages.empty());
+        QCOMPARE(h.c().pool().count(), 2 * kBytesPerBoard);
+        h.dealAndWritePbn("camera");
+        QVERIFY(h.notifier.messages.empty());
+        QCOMPARE(test::WindowHarness::boardsIn(test::readFile(h.outputs() + "camera.pbn")), 2);
     }
 
     void recordTakesTheServersNoise() {
@@ -158,6 +161,8 @@ class RealDevicesTest : public QObject {
         QVERIFY(sound->total() < 11025 * 4);
         QVERIFY(h.c().isChecked(ids::kMicrophoneSource));
         QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+        const std::vector<uint8_t> recorded(sound->samples().begin(),
+                                            sound->samples().begin() + sound->total());
 
         // The server plays random bytes: the recording is noise, not silence.
         const auto& s = sound->samples();
@@ -165,21 +170,24 @@ class RealDevicesTest : public QObject {
                                          [](uint8_t v) { return v >= 127 && v <= 130; });
         QVERIFY(quiet < sound->total() / 4);
 
-        // The recording gives what the extractor computes from the same bytes.
+        // Get Entropy gives what the extractor computes from the same bytes, and the run goes
+        // through to its written files.
+        h.click(ids::kGetEntropy);
+        QVERIFY(h.notifier.messages.empty());
         Sound same;
         same.beginRecording();
-        same.appendRecorded(s.data(), sound->total());
+        same.appendRecorded(recorded.data(), static_cast<int>(recorded.size()));
         same.setLoaded(true);
-        EntropyPool fromRecording;
         EntropyPool fromCopy;
-        fromRecording.setWanted(20);
-        fromCopy.setWanted(20);
-        sound->getEntropyStep(fromRecording);
+        fromCopy.setWanted(2);
         same.getEntropyStep(fromCopy);
-        QCOMPARE(fromRecording.count(), 240);
-        QCOMPARE(fromRecording.count(), fromCopy.count());
+        QCOMPARE(h.c().pool().count(), 2 * kBytesPerBoard);
+        QCOMPARE(fromCopy.count(), h.c().pool().count());
         for (int i = 0; i < fromCopy.count(); ++i)
-            QCOMPARE(fromRecording.bytes()[i], fromCopy.bytes()[i]);
+            QCOMPARE(h.c().pool().bytes()[i], fromCopy.bytes()[i]);
+        h.dealAndWritePbn("microphone");
+        QVERIFY(h.notifier.messages.empty());
+        QCOMPARE(test::WindowHarness::boardsIn(test::readFile(h.outputs() + "microphone.pbn")), 2);
     }
 };
 

@@ -129,22 +129,6 @@ bool columnHolds(const QImage& image, int x, QRgb colour) {
 const QRgb kUsedWave = qRgb(200, 0, 0);
 const QRgb kFreshWave = qRgb(0, 200, 0);
 
-// Deals the boards box's count, then writes them as PBN under the given deal store name.
-void dealAndWritePbn(WindowHarness& h, const std::string& name) {
-    h.click(ids::kMakeDeals);
-    h.click(ids::kPbnFormat);
-    h.dialogs.answer(h.outputs() + name + ".ksv");
-    h.click(ids::kWriteFiles);
-}
-
-int boardsIn(const std::string& pbn) {
-    int n = 0;
-    for (size_t at = pbn.find("[Board \""); at != std::string::npos;
-         at = pbn.find("[Board \"", at + 1))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 class SourceCommandsTest : public QObject {
@@ -204,8 +188,8 @@ void SourceCommandsTest::imageFileTakesRunToWrittenFiles() {
     QVERIFY(isTinted(shown.pixel(shown.width() / 2, shown.height() - 1)));
     QVERIFY(!isTinted(shown.pixel(shown.width() / 2, 0)));
 
-    dealAndWritePbn(h, "image");
-    QCOMPARE(boardsIn(readFile(h.outputs() + "image.pbn")), 4);
+    h.dealAndWritePbn("image");
+    QCOMPARE(WindowHarness::boardsIn(readFile(h.outputs() + "image.pbn")), 4);
 
     // Opening the same file again starts from its first pixel.
     h.click(ids::kClearEntropy);
@@ -276,8 +260,8 @@ void SourceCommandsTest::soundFileTakesRunToWrittenFiles() {
     QVERIFY(columnHolds(shown, shown.width() - 2, kFreshWave));
     QVERIFY(!columnHolds(shown, shown.width() - 2, kUsedWave));
 
-    dealAndWritePbn(h, "sound");
-    QCOMPARE(boardsIn(readFile(h.outputs() + "sound.pbn")), 4);
+    h.dealAndWritePbn("sound");
+    QCOMPARE(WindowHarness::boardsIn(readFile(h.outputs() + "sound.pbn")), 4);
     QVERIFY(h.notifier.messages.empty());
 }
 
@@ -526,8 +510,8 @@ void SourceCommandsTest::webServicesTakeRunToWrittenFiles() {
     QVERIFY2(asked[0].path.ends_with(expectedEnd), asked[0].path.c_str());
     QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
 
-    dealAndWritePbn(h, "web");
-    QCOMPARE(boardsIn(readFile(h.outputs() + "web.pbn")), 3);
+    h.dealAndWritePbn("web");
+    QCOMPARE(WindowHarness::boardsIn(readFile(h.outputs() + "web.pbn")), 3);
 }
 
 void SourceCommandsTest::webFailureAddsNothing() {
