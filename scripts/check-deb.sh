@@ -91,4 +91,12 @@ echo "$exec_line"
 program=${exec_line#Exec=}
 program=${program%% *}
 [ -x "$root$program" ] || { echo "the desktop entry's program $program is missing" >&2; exit 1; }
+# Started as the menu starts it, with no screen here: still running after a few seconds (the
+# window is up) is success; `timeout` ends it with 124.
+set +e
+in_root su organiser -c "d=\$(mktemp -d) && cd ~ && XDG_RUNTIME_DIR=\$d QT_QPA_PLATFORM=offscreen timeout 5 $program"
+started=$?
+set -e
+[ "$started" = 124 ] || { echo "the program from the desktop entry ended with $started" >&2; exit 1; }
+echo "started from the desktop entry and kept running"
 echo "== the package installs and answers"
