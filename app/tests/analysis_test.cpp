@@ -17,6 +17,7 @@
 #include <sstream>
 
 using namespace kestrova;
+using kestrova::test::occurrences;
 using kestrova::test::readFile;
 using kestrova::test::WindowHarness;
 
@@ -36,13 +37,6 @@ void dealBoards(WindowHarness& h, int boards) {
     h.pick(h.entropyFile("source.ksve", WindowHarness::someBytes(12 * boards)));
     h.click(ids::kGetEntropy);
     h.click(ids::kMakeDeals);
-}
-
-int occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 // The PBN table line of declarer `hand` in `strain` (0 spades .. 3 clubs, 4 no-trumps).

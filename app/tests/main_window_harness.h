@@ -10,6 +10,7 @@
 #include "app/verify_dialog.h"
 #include "engine/deal_maker.h"
 #include "settings_fixture.h"
+#include "testsupport/file_text.h"
 
 #include "testsupport/recording_notifier.h"
 #include "testsupport/scripted_file_dialogs.h"
@@ -135,13 +136,7 @@ class WindowHarness {
         dialogs.answer(outputs() + name + ".ksv");
         click(ids::kWriteFiles);
     }
-    static int boardsIn(const std::string& pbn) {
-        int n = 0;
-        for (size_t at = pbn.find("[Board \""); at != std::string::npos;
-             at = pbn.find("[Board \"", at + 1))
-            ++n;
-        return n;
-    }
+    static int boardsIn(const std::string& pbn) { return occurrences(pbn, "[Board \""); }
 
     TempDir dir;
     RecordingNotifier notifier;
