@@ -1,6 +1,6 @@
 #include "app/about_boxes.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/program_icon.h"
 #include "app/settings_dialog.h"
 #include "app/shell_opener.h"

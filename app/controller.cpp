@@ -12,8 +12,8 @@
 #include "app/commands/start_up.h"
 #include "app/commands/verify_commands.h"
 #include "app/commands/viewer_commands.h"
-#include "app/control_ids.h"
-#include "app/main_window.h"
+#include "app/controls.h"
+#include "engine/control_ids.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/controller.h"
 #include "app/folder_chooser.h"
 #include "app/dialog_layout.h"

@@ -1,54 +1,22 @@
 #pragma once
 
+#include "app/controls.h"
 #include "app/environment.h"
 
-#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
-
-class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
 
 namespace kestrova {
 
 class Controller;
 class DialogLayout;
-class NumberBox;
-class RangeSelector;
 class MessageBoxNotifier;
 class QtFileDialogs;
 class DesktopShell;
 class SystemSeedReadings;
 class MessageBoxQuestioner;
 class QtFolderChooser;
-
-// The controls the controller reads and changes, by number and by kind.
-struct Controls {
-    QHash<int, QWidget*> widgets;
-    QHash<int, QAction*> actions;
-    QMenu* importMenu = nullptr;
-    NumberBox* boards = nullptr;
-    NumberBox* firstBoard = nullptr;
-    QLineEdit* site = nullptr;
-    QLineEdit* event = nullptr;
-    QDateEdit* date = nullptr;
-    QPlainTextEdit* entropyBox = nullptr;
-    QPlainTextEdit* dealsBox = nullptr;
-    QPlainTextEdit* entropyFileStatus = nullptr;
-    QLabel* entropyLabel = nullptr;
-    QLabel* dealsLabel = nullptr;
-    QLabel* rangeLabel = nullptr;
-    RangeSelector* range = nullptr;
-    QButtonGroup* sources = nullptr;
-    QCheckBox* solveDoubleDummy = nullptr;
-};
 
 // Creates the main window and runs the program's event loop; a start-up that must end shows
 // nothing and gives a non-zero exit status.

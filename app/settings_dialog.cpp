@@ -1,6 +1,6 @@
 #include "app/settings_dialog.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/folder_chooser.h"
 #include "app/hand_record_panel.h"
 #include "app/number_box.h"

@@ -1,6 +1,6 @@
 #include "app/window_access.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
 

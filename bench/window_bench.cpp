@@ -1,5 +1,5 @@
 // Get Entropy of 99 boards (1188 bytes) from an entropy file into the shown entropy box.
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/controller.h"
 #include "app/main_window.h"
 #include "app/number_box.h"

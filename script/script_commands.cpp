@@ -1,6 +1,6 @@
 #include "script/script_commands.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "script/script_console.h"
 #include "script/script_host.h"
 #include "script/script_window.h"

@@ -13,7 +13,7 @@ struct ScriptDate {
 };
 
 // What a script may do to the main window: exactly what a user could do there. Controls and
-// commands are named by their numbers (app/control_ids.h); the window's own enabling rules
+// commands are named by their numbers (engine/control_ids.h); the window's own enabling rules
 // and message boxes apply to scripts unchanged.
 class ScriptWindow {
   public:

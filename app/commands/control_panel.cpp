@@ -1,8 +1,8 @@
 #include "app/commands/control_panel.h"
 
-#include "app/control_ids.h"
-#include "app/main_window.h"
+#include "app/controls.h"
 #include "app/number_box.h"
+#include "engine/control_ids.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,11 +4,11 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
+#include "app/controls.h"
 #include "app/devices/camera_dialog.h"
 #include "app/devices/frame_pixels.h"
 #include "app/devices/sound_recorder_dialog.h"
-#include "app/main_window.h"
+#include "engine/control_ids.h"
 #include "entropy/source_render.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "app/about_boxes.h"
 #include "app/commands/command_registry.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
 #include "app/wkhtmltox_version.h"
 #include "dd/trick_tables.h"
+#include "engine/control_ids.h"
 #include "script/script_host.h"
 
 namespace kestrova {

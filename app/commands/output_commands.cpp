@@ -4,8 +4,8 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
 #include "app/shell_opener.h"
+#include "engine/control_ids.h"
 
 namespace kestrova {
 

@@ -3,10 +3,10 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
 #include "app/controller.h"
-#include "app/main_window.h"
+#include "app/controls.h"
 #include "app/number_box.h"
+#include "engine/control_ids.h"
 #include "store/deal_store.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "app/commands/command_registry.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "script/scripting_window.h"
 
 namespace kestrova {

@@ -3,10 +3,10 @@
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
+#include "app/controls.h"
 #include "app/hand_record_dialog.h"
-#include "app/main_window.h"
 #include "app/settings_dialog.h"
+#include "engine/control_ids.h"
 #include "writers/text_limit.h"
 
 #include <QCheckBox>

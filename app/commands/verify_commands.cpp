@@ -2,8 +2,8 @@
 
 #include "app/commands/command_registry.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
 #include "app/verify_dialog.h"
+#include "engine/control_ids.h"
 #include "store/file_dialogs.h"
 #include "tools/set_verifier.h"
 

@@ -3,8 +3,8 @@
 #include "app/commands/command_registry.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
-#include "app/control_ids.h"
 #include "app/hand_viewer.h"
+#include "engine/control_ids.h"
 
 namespace kestrova {
 

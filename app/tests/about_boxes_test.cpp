@@ -1,6 +1,6 @@
 #include "app/about_boxes.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/shell_opener.h"
 #include "app/wkhtmltox_version.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "app/controller.h"
 #include "app/devices/device_seams.h"
 #include "app/main_window.h"

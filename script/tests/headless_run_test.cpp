@@ -1,6 +1,6 @@
 #include "script/headless_run.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "script/script_host.h"
 #include "testsupport/recording_script_window.h"
 #include "testsupport/temp_dir.h"

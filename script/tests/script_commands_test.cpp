@@ -1,6 +1,6 @@
 #include "script/script_commands.h"
 
-#include "app/control_ids.h"
+#include "engine/control_ids.h"
 #include "recording_console.h"
 #include "script/script_host.h"
 #include "testsupport/recording_notifier.h"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/entropy_pool.h"
+
 // The main window's controls and commands are named by their numbers; buttons, menus and
-// script commands all reach the controller through them.
+// script commands all reach the controller through them. They sit in the engine because the
+// window and the scripts that drive it both use them.
 namespace kestrova::ids {
 
 constexpr int kExit = 107;
@@ -9,13 +12,13 @@ constexpr int kAboutKestrova = 106;
 
 constexpr int kViewDeals = 1002;
 constexpr int kNumberOfBoards = 1001;
-constexpr int kCameraSource = 1003;
-constexpr int kMicrophoneSource = 1004;
-constexpr int kRadioNoiseSource = 1005;
-constexpr int kAnuSource = 1006;
-constexpr int kEntropyFileSource = 1007;
-constexpr int kImageFileSource = 1008;
-constexpr int kSoundFileSource = 1009;
+constexpr int kCameraSource = static_cast<int>(EntropySourceKind::Camera);
+constexpr int kMicrophoneSource = static_cast<int>(EntropySourceKind::Microphone);
+constexpr int kRadioNoiseSource = static_cast<int>(EntropySourceKind::RadioNoise);
+constexpr int kAnuSource = static_cast<int>(EntropySourceKind::Anu);
+constexpr int kEntropyFileSource = static_cast<int>(EntropySourceKind::EntropyFile);
+constexpr int kImageFileSource = static_cast<int>(EntropySourceKind::ImageFile);
+constexpr int kSoundFileSource = static_cast<int>(EntropySourceKind::SoundFile);
 constexpr int kCameraPicture = 1010;
 constexpr int kMicrophonePicture = 1011;
 constexpr int kImagePicture = 1012;
