@@ -61,6 +61,32 @@ struct Case {
     bool failed = false; // whether the command counts as not having done its work
 };
 
+// The window events of the table, as the recording window writes them, named by control.
+std::string command(int id, const std::string& argument = {}) {
+    return "command " + std::to_string(id) + (argument.empty() ? "" : " " + argument);
+}
+std::string check(int id, bool on) {
+    return "check " + std::to_string(id) + (on ? " 1" : " 0");
+}
+std::string text(int id, const std::string& value) {
+    return "text " + std::to_string(id) + " " + value;
+}
+struct Formats {
+    bool pbn = false, dlm = false, dup = false, html = false, pdf = false, csv = false;
+};
+// SetWriteFiles sets each of the six format boxes, in the window's order, and clicks it.
+Events formatBoxes(const Formats& f) {
+    const std::pair<int, bool> boxes[] = {{ids::kPbnFormat, f.pbn}, {ids::kDlmFormat, f.dlm},
+                                          {ids::kDupFormat, f.dup}, {ids::kHtmlFormat, f.html},
+                                          {ids::kPdfFormat, f.pdf}, {ids::kCsvFormat, f.csv}};
+    Events events;
+    for (const auto& [id, on] : boxes) {
+        events.push_back(check(id, on));
+        events.push_back(command(id));
+    }
+    return events;
+}
+
 const Setup enableAll = [](test::RecordingScriptWindow& w) {
     w.enabled = {ids::kGetEntropy, ids::kClearEntropy, ids::kMakeDeals,
                  ids::kClearDeals, ids::kSaveDeals,    ids::kWriteFiles};
@@ -70,11 +96,11 @@ const Setup noEntropyFiles = [](test::RecordingScriptWindow& w) { w.allowEntropy
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         // Site and event
-        {"SetSite('Club')", true, "Site set to: Club\n", {"text 1037 Club"}},
-        {"SetSite('Club')", false, "", {"text 1037 Club"}},
+        {"SetSite('Club')", true, "Site set to: Club\n", {text(ids::kSite, "Club")}},
+        {"SetSite('Club')", false, "", {text(ids::kSite, "Club")}},
         {"SetSite()", false, "Error: SetSite must have one argument\n", {}, nullptr, true},
         {"SetSite('a', 'b')", true, "Error: SetSite must have one argument\n", {}, nullptr, true},
-        {"SetEvent(12)", true, "Event set to: 12\n", {"text 1039 12"}},
+        {"SetEvent(12)", true, "Event set to: 12\n", {text(ids::kEvent, "12")}},
         {"SetEvent()", false, "Error: SetEvent must have one argument\n", {}, nullptr, true},
         // Date; the picker shows 30 June 2020
         {"SetDate(20210315)",
@@ -109,8 +135,14 @@ const std::vector<Case>& cases() {
          nullptr,
          true},
         // Number of boards
-        {"SetNumberOfBoards(99)", true, "Number of boards set to: 99\n", {"text 1001 99"}},
-        {"SetNumberOfBoards(12.9)", true, "Number of boards set to: 12\n", {"text 1001 12"}},
+        {"SetNumberOfBoards(99)",
+         true,
+         "Number of boards set to: 99\n",
+         {text(ids::kNumberOfBoards, "99")}},
+        {"SetNumberOfBoards(12.9)",
+         true,
+         "Number of boards set to: 12\n",
+         {text(ids::kNumberOfBoards, "12")}},
         {"SetNumberOfBoards(100)",
          false,
          "Error: Number of boards must be in the range 1 to 99\n",
@@ -139,16 +171,19 @@ const std::vector<Case>& cases() {
         {"SetEntropySource('R')",
          true,
          "Entropy source set to RANDOM.ORG\n",
-         {"check 1005 1", "command 1005"}},
+         {check(ids::kRadioNoiseSource, true), command(ids::kRadioNoiseSource)}},
         {"SetEntropySource('random.org')",
          true,
          "Entropy source set to RANDOM.ORG\n",
-         {"check 1005 1", "command 1005"}},
+         {check(ids::kRadioNoiseSource, true), command(ids::kRadioNoiseSource)}},
         {"SetEntropySource('A')",
          true,
          "Entropy source set to ANU\n",
-         {"check 1006 1", "command 1006"}},
-        {"SetEntropySource('ANU')", false, "", {"check 1006 1", "command 1006"}},
+         {check(ids::kAnuSource, true), command(ids::kAnuSource)}},
+        {"SetEntropySource('ANU')",
+         false,
+         "",
+         {check(ids::kAnuSource, true), command(ids::kAnuSource)}},
         {"SetEntropySource('r')",
          false,
          "Error: entropy source not recognised\n",
@@ -170,8 +205,11 @@ const std::vector<Case>& cases() {
         {"SetEntropySource('$DIR/club.KSVE')",
          true,
          "Entropy source set to file $DIR/club.KSVE\n",
-         {"command 1084 $DIR/club.KSVE"}},
-        {"SetEntropySource('$DIR/club.KSVE')", false, "", {"command 1084 $DIR/club.KSVE"}},
+         {command(ids::kScriptLoadEntropyFile, "$DIR/club.KSVE")}},
+        {"SetEntropySource('$DIR/club.KSVE')",
+         false,
+         "",
+         {command(ids::kScriptLoadEntropyFile, "$DIR/club.KSVE")}},
         {"SetEntropySource('$DIR/missing.ksve')",
          false,
          "Error: file $DIR/missing.ksve not found\n",
@@ -204,8 +242,8 @@ const std::vector<Case>& cases() {
          true},
         // Entropy
         {"GetEntropy()", true, "Error: entropy not available\n", {}, nullptr, true},
-        {"GetEntropy(false)", true, "Entropy got\n", {"command 1022"}, enableAll},
-        {"GetEntropy(0)", false, "", {"command 1022"}, enableAll},
+        {"GetEntropy(false)", true, "Entropy got\n", {command(ids::kGetEntropy)}, enableAll},
+        {"GetEntropy(0)", false, "", {command(ids::kGetEntropy)}, enableAll},
         {"GetEntropy(1, 2)",
          false,
          "Error: GetEntropy must have no arguments or one\n",
@@ -224,7 +262,7 @@ const std::vector<Case>& cases() {
          {},
          enableAll,
          true},
-        {"ClearEntropy()", true, "Entropy cleared\n", {"command 1023"}, enableAll},
+        {"ClearEntropy()", true, "Entropy cleared\n", {command(ids::kClearEntropy)}, enableAll},
         {"ClearEntropy()", true, "No entropy to clear\n", {}},
         {"ClearEntropy()", false, "", {}},
         {"ClearEntropy(1)",
@@ -234,7 +272,7 @@ const std::vector<Case>& cases() {
          enableAll,
          true},
         // Deals
-        {"MakeDeals()", true, "Deals made\n", {"command 1034"}, enableAll},
+        {"MakeDeals()", true, "Deals made\n", {command(ids::kMakeDeals)}, enableAll},
         {"MakeDeals()", true, "Not ready to make deals\n", {}, nullptr, true},
         {"MakeDeals()", false, "", {}, nullptr, true},
         {"MakeDeals(true)",
@@ -243,15 +281,19 @@ const std::vector<Case>& cases() {
          {},
          enableAll,
          true},
-        {"ClearDeals()", true, "Deals cleared\n", {"command 1036"}, enableAll},
+        {"ClearDeals()", true, "Deals cleared\n", {command(ids::kClearDeals)}, enableAll},
         {"ClearDeals()", true, "No deals to clear\n", {}},
         {"ClearDeals(1)", false, "Error: ClearDeals must have no arguments\n", {}, enableAll, true},
         {"SaveDeals('$DIR/week 12.ksv')",
          true,
          "Deals saved\n",
-         {"save $DIR/week 12.ksv", "command 1024"},
+         {"save $DIR/week 12.ksv", command(ids::kSaveDeals)},
          enableAll},
-        {"SaveDeals()", true, "Deals saved\n", {"save <default>", "command 1024"}, enableAll},
+        {"SaveDeals()",
+         true,
+         "Deals saved\n",
+         {"save <default>", command(ids::kSaveDeals)},
+         enableAll},
         {"SaveDeals()", true, "No deals to save\n", {}, nullptr, true},
         {"SaveDeals('a', 'b')",
          false,
@@ -260,14 +302,14 @@ const std::vector<Case>& cases() {
          enableAll,
          true},
         // Verbose
-        {"SetVerbose(0) SetSite('x')", true, "Setting Verbose Off\n", {"text 1037 x"}},
+        {"SetVerbose(0) SetSite('x')", true, "Setting Verbose Off\n", {text(ids::kSite, "x")}},
         {"SetVerbose() SetSite('x')",
          false,
          "Setting Verbose On\nSite set to: x\n",
-         {"text 1037 x"}},
+         {text(ids::kSite, "x")}},
         {"SetVerbose(false)", false, "", {}},
         {"SetVerbose(true)", true, "Setting Verbose On\n", {}},
-        {"SetVerbose(0.5) SetSite('x')", true, "Setting Verbose Off\n", {"text 1037 x"}},
+        {"SetVerbose(0.5) SetSite('x')", true, "Setting Verbose Off\n", {text(ids::kSite, "x")}},
         {"SetVerbose('1')",
          true,
          "Error: SetVerbose argument must be boolean or integer\n",
@@ -281,45 +323,22 @@ const std::vector<Case>& cases() {
          nullptr,
          true},
         // Output formats
-        {"SetWriteFiles('pdf', 'PBN', 'docx')",
-         true,
+        {"SetWriteFiles('pdf', 'PBN', 'docx')", true,
          "SetWriteFiles: argument docx not recognized\n"
          "SetWriteFiles: PBN, PDF files will be written\n",
-         {"check 1025 1", "command 1025", "check 1026 0", "command 1026", "check 1071 0",
-          "command 1071", "check 1027 0", "command 1027", "check 1059 1", "command 1059",
-          "check 1028 0", "command 1028"},
-         nullptr,
-         true},
-        {"SetWriteFiles('pdf', 'PBN', 'docx')",
-         false,
-         "SetWriteFiles: argument docx not recognized\n",
-         {"check 1025 1", "command 1025", "check 1026 0", "command 1026", "check 1071 0",
-          "command 1071", "check 1027 0", "command 1027", "check 1059 1", "command 1059",
-          "check 1028 0", "command 1028"},
-         nullptr,
-         true},
-        {"SetWriteFiles('Pdf')",
-         true,
+         formatBoxes({.pbn = true, .pdf = true}), nullptr, true},
+        {"SetWriteFiles('pdf', 'PBN', 'docx')", false,
+         "SetWriteFiles: argument docx not recognized\n", formatBoxes({.pbn = true, .pdf = true}),
+         nullptr, true},
+        {"SetWriteFiles('Pdf')", true,
          "SetWriteFiles: argument Pdf not recognized\nSetWriteFiles: no files will be written\n",
-         {"check 1025 0", "command 1025", "check 1026 0", "command 1026", "check 1071 0",
-          "command 1071", "check 1027 0", "command 1027", "check 1059 0", "command 1059",
-          "check 1028 0", "command 1028"},
-         nullptr,
-         true},
-        {"SetWriteFiles('csv', 'dup', 'html', 'DLM')",
-         true,
+         formatBoxes({}), nullptr, true},
+        {"SetWriteFiles('csv', 'dup', 'html', 'DLM')", true,
          "SetWriteFiles: DLM, DUP, HTML, CSV files will be written\n",
-         {"check 1025 0", "command 1025", "check 1026 1", "command 1026", "check 1071 1",
-          "command 1071", "check 1027 1", "command 1027", "check 1059 0", "command 1059",
-          "check 1028 1", "command 1028"}},
-        {"SetWriteFiles()",
-         true,
-         "SetWriteFiles: no files will be written\n",
-         {"check 1025 0", "command 1025", "check 1026 0", "command 1026", "check 1071 0",
-          "command 1071", "check 1027 0", "command 1027", "check 1059 0", "command 1059",
-          "check 1028 0", "command 1028"}},
+         formatBoxes({.dlm = true, .dup = true, .html = true, .csv = true})},
+        {"SetWriteFiles()", true, "SetWriteFiles: no files will be written\n", formatBoxes({})},
         // Writing
-        {"WriteFiles()", true, "Files written\n", {"command 1032"}, enableAll},
+        {"WriteFiles()", true, "Files written\n", {command(ids::kWriteFiles)}, enableAll},
         {"WriteFiles()", false, "Not ready to write files\n", {}, nullptr, true},
         {"WriteFiles(1)", false, "Error: WriteFiles must have no arguments\n", {}, enableAll, true},
     };
