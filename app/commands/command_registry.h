@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -12,7 +13,13 @@ class CommandRegistry {
   public:
     using Handler = std::function<void(const std::string& argument)>;
 
-    void add(int id, Handler handler) { handlers_[id] = std::move(handler); }
+    // One handler per number: a second one for the same number is refused (false), since it
+    // would silently replace the first group's command. Debug builds stop at it at once.
+    bool add(int id, Handler handler) {
+        const bool added = handlers_.try_emplace(id, std::move(handler)).second;
+        assert(added && "a second handler for one command number");
+        return added;
+    }
     // False when no group handles the number.
     bool run(int id, const std::string& argument) const {
         const auto found = handlers_.find(id);
