@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrova {
@@ -95,6 +97,16 @@ bool solveBatch(Solver& solver, const std::vector<solver::TableDeal>& deals,
     return ok;
 }
 
+// A count outside 0 to 13 is no trick count: the table is wrong as a whole. Returns the first
+// such count, or nothing.
+std::optional<int32_t> impossibleCount(const solver::TableResults& r) {
+    for (const auto& strain : r.tricks)
+        for (const int32_t tricks : strain)
+            if (tricks < 0 || tricks > 13)
+                return tricks;
+    return std::nullopt;
+}
+
 DdTable tableOf(const solver::TableResults& r) {
     DdTable t{};
     for (std::size_t strain = 0; strain < 5; ++strain)
@@ -148,6 +160,14 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
         }
         for (std::size_t i = first; i < last; ++i) {
             const std::size_t b = i - first;
+            if (const auto tricks = impossibleCount(reply.tables[b])) {
+                // That board stays unanalysed; the others of the call keep their tables.
+                notifier.message("DD gone wrong: the table of board " +
+                                     std::to_string(slots[i] + 1) + " holds " +
+                                     std::to_string(*tricks) + " tricks, where a count is 0 to 13",
+                                 "DDS error");
+                continue;
+            }
             BoardPar par;
             for (std::size_t v = 0; v < 4; ++v) {
                 const helper::BoardPar& p = reply.pars[b * 4 + v];

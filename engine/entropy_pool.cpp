@@ -56,6 +56,8 @@ void EntropyPool::addHexPair(char high, char low) {
 
 void EntropyPool::clear() {
     count_ = 0;
+    if (healthMonitor_)
+        healthMonitor_->restart();
     boxText_.clear();
     if (observer_)
         observer_->boxCleared();
@@ -104,9 +106,13 @@ bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,
         wanted = kMaxBoards;
     }
     pool.setWanted(wanted);
-    if (HealthMonitor* monitor = pool.healthMonitor())
+    HealthMonitor* monitor = pool.healthMonitor();
+    if (monitor)
         monitor->beginCheck();
+    const int countBefore = pool.count();
     sourceStep(pool);
+    if (monitor)
+        monitor->checkGroups(pool.bytes(), pool.count(), countBefore, deals.log());
     return pool.count() >= pool.wantedBytes();
 }
 

@@ -81,7 +81,8 @@ std::string poolWordsLine(const uint8_t* group);
 
 // The common frame of Get Entropy: sets the deal set's target from the boards setting, sizes the
 // pool for the missing boards, runs the source's step and tells whether the pool now has enough.
-// The pool's health monitor, if any, checks what the step adds as one check.
+// The pool's health monitor, if any, checks what the step adds as one check, and the boards it
+// completes against the pool and the set's dealing records.
 bool getEntropy(DealSet& deals, EntropyPool& pool, int boardsSetting,
                 const std::function<void(EntropyPool&)>& sourceStep, Notifier& notifier);
 

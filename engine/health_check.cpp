@@ -1,5 +1,6 @@
 #include "engine/health_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kestrova {
@@ -13,11 +14,20 @@ std::string hexByte(int value) {
 
 } // namespace
 
+void HealthMonitor::setSourceName(std::string name) {
+    if (name != sourceName_)
+        restart();
+    sourceName_ = std::move(name);
+}
+
 void HealthMonitor::beginCheck() {
     result_ = HealthResult{};
     result_.checked = true;
     result_.enabled = enabled_;
     result_.source = sourceName_;
+}
+
+void HealthMonitor::restart() {
     last_ = -1;
     run_ = 0;
     windowFirst_ = -1;
@@ -35,10 +45,7 @@ void HealthMonitor::add(uint8_t byte) {
     run_ = byte == last_ ? run_ + 1 : 1;
     last_ = byte;
     if (run_ >= kRepetitionCutoff) {
-        result_.failed = HealthTest::RepetitionCount;
-        result_.value = byte;
-        result_.seen = run_;
-        result_.atByte = result_.bytes;
+        fail(HealthTest::RepetitionCount, byte, run_);
         return;
     }
 
@@ -52,11 +59,44 @@ void HealthMonitor::add(uint8_t byte) {
     }
     if (++windowTaken_ == kProportionWindow)
         windowTaken_ = 0;
-    if (windowCount_ >= kProportionCutoff) {
-        result_.failed = HealthTest::AdaptiveProportion;
-        result_.value = windowFirst_;
-        result_.seen = windowCount_;
-        result_.atByte = result_.bytes;
+    if (windowCount_ >= kProportionCutoff)
+        fail(HealthTest::AdaptiveProportion, windowFirst_, windowCount_);
+}
+
+void HealthMonitor::fail(HealthTest test, int value, int seen) {
+    result_.failed = test;
+    result_.value = value;
+    result_.seen = seen;
+    result_.atByte = result_.bytes;
+    // The failure is told; what follows is tested as a new stream, not against these bytes.
+    restart();
+}
+
+void HealthMonitor::checkGroups(const uint8_t* pool, int count, int countBefore,
+                                const std::string& dealLog) {
+    if (!result_.checked)
+        beginCheck();
+    if (!enabled_ || !result_.passed())
+        return;
+    const int groups = count / kBytesPerBoard;
+    // Each dealing record holds one line of words per board, so a board's line found whole in
+    // the records is a board already dealt from the same bytes.
+    std::string records(1, '\n');
+    records += dealLog;
+    for (int g = countBefore / kBytesPerBoard; g < groups; ++g) {
+        const uint8_t* group = pool + g * kBytesPerBoard;
+        for (int h = 0; h < g; ++h) {
+            if (std::equal(group, group + kBytesPerBoard, pool + h * kBytesPerBoard)) {
+                fail(HealthTest::RepeatedGroup, g + 1, h + 1);
+                return;
+            }
+        }
+        std::string line(1, '\n');
+        line += poolWordsLine(group);
+        if (records.find(line) != std::string::npos) {
+            fail(HealthTest::RepeatedGroup, g + 1, 0);
+            return;
+        }
     }
 }
 
@@ -74,6 +114,11 @@ std::string HealthMonitor::failureText() const {
                std::to_string(r.seen) + " times in a window of " +
                std::to_string(kProportionWindow) + " (cut-off " +
                std::to_string(kProportionCutoff) + ")";
+    case HealthTest::RepeatedGroup:
+        return "repeated board test: the 12 bytes of board " + std::to_string(r.value) +
+               " in the pool are those of " +
+               (r.seen > 0 ? "board " + std::to_string(r.seen) + " in the pool"
+                           : "a board already dealt");
     }
     return {};
 }

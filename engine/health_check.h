@@ -1,6 +1,8 @@
-// The continuous health tests on the bytes each Get Entropy adds to the pool: the repetition
-// count test and the adaptive proportion test, with cut-offs for a false alarm once in 2^20
-// samples at the entropy we claim for a pool byte.
+// The continuous health tests on the bytes the sources add to the pool: the repetition count
+// test and the adaptive proportion test, with cut-offs for a false alarm once in 2^20 samples at
+// the entropy we claim for a pool byte. Their state runs on from one Get Entropy to the next, so
+// a source read one board at a time is tested as a whole; a new source or a cleared pool starts
+// them afresh. Beside them, no board's 12 bytes may repeat another board's.
 #pragma once
 
 #include "engine/entropy_pool.h"
@@ -22,15 +24,16 @@ constexpr int kRepetitionCutoff = 4;
 constexpr int kProportionWindow = 512;
 constexpr int kProportionCutoff = 13;
 
-enum class HealthTest { None, RepetitionCount, AdaptiveProportion };
+enum class HealthTest { None, RepetitionCount, AdaptiveProportion, RepeatedGroup };
 
 // The outcome of the last check: what failed and what was seen, or a pass.
 struct HealthResult {
     bool checked = false; // a check has run since the monitor was made
     bool enabled = true;  // the setting HealthChecks was on for it
     HealthTest failed = HealthTest::None;
-    int value = 0;     // the byte that repeated or recurred
-    int seen = 0;      // how many times in a row (repetition) or in the window (proportion)
+    int value = 0;     // the byte that repeated or recurred; the later board of a repeated group
+    int seen = 0;      // times in a row (repetition) or in the window (proportion); the earlier
+                       // board of a repeated group, 0 when it is a board already dealt
     size_t atByte = 0; // bytes of the check taken when it failed (1-based)
     size_t bytes = 0;  // bytes checked
     std::string source;
@@ -43,12 +46,19 @@ class HealthMonitor {
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
     // The name the texts give the source; the main window sets it with the selected source.
-    void setSourceName(std::string name) { sourceName_ = std::move(name); }
+    // Another source starts the tests afresh.
+    void setSourceName(std::string name);
 
-    // Starts the check of one Get Entropy: both tests begin afresh.
+    // Starts the check of one Get Entropy: a new result, the tests' state running on.
     void beginCheck();
+    // Both tests start afresh: the pool was cleared or the source changed.
+    void restart();
     // One byte a source added to the pool.
     void add(uint8_t byte);
+    // After a Get Entropy: each board's 12 bytes that the pool completed since it held
+    // `countBefore` bytes must differ from every earlier board in the pool and from every board
+    // in the dealing records of `dealLog`.
+    void checkGroups(const uint8_t* pool, int count, int countBefore, const std::string& dealLog);
 
     const HealthResult& lastResult() const { return result_; }
     // "The entropy from Camera failed a health test (...). Deal anyway?", or empty after a pass.
@@ -59,6 +69,8 @@ class HealthMonitor {
     std::string failureText() const;
 
   private:
+    void fail(HealthTest test, int value, int seen);
+
     bool enabled_ = true;
     std::string sourceName_;
     HealthResult result_;

@@ -1,6 +1,7 @@
 #include "entropy_file.h"
 
 #include "engine/notifier.h"
+#include "engine/regular_file.h"
 
 #include <fstream>
 #include <iterator>
@@ -102,8 +103,11 @@ bool saveEntropyFile(const std::string& path, const EntropyPool& pool, Notifier&
 
 int EntropyFile::loadEntropyFile(const std::string& path, Notifier& notifier) {
     release();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A pipe or device is refused before it is opened: opening a pipe waits for a writer.
+    std::ifstream in;
+    if (isRegularFile(path))
+        in.open(path, std::ios::binary);
+    if (!in.is_open() || !in) {
         notifier.message("Failed to open entropy file", "File error");
     } else {
         const std::string text((std::istreambuf_iterator<char>(in)),

@@ -1,6 +1,7 @@
 #include "picture_image.h"
 
 #include "engine/notifier.h"
+#include "engine/regular_file.h"
 
 #include <QImageReader>
 
@@ -35,6 +36,11 @@ int ImageBitmap::copyBits(uint8_t* out) const {
 std::unique_ptr<Picture> loadPicture(const std::string& path, Notifier& notifier) {
     // Only BMP, whatever the name or content suggests: the sources take bitmaps, and no other
     // decoder is exposed to the files a user opens.
+    // A pipe would hold the open until a writer came; a device could give bytes without end.
+    if (!isRegularFile(path)) {
+        notifier.message(path, "Bitmap file load failure");
+        return nullptr;
+    }
     QImageReader reader(QString::fromStdString(path), "bmp");
     reader.setAutoTransform(false);
     QImage image = reader.read();

@@ -1,6 +1,7 @@
 #include "sound.h"
 
 #include "engine/notifier.h"
+#include "engine/regular_file.h"
 #include "engine/safe_file.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ bool Sound::loadWav(const std::string& path, Notifier& notifier) {
     reset();
     format_ = {};
     bytesPerSample_ = 0;
-    File file(std::fopen(path.c_str(), "rb"));
+    // Only a regular file: a pipe would wait for a writer at the open.
+    File file(isRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr);
     if (!file) {
         notifier.message("Failed to open input file", "Wav error");
         return false;

@@ -46,6 +46,8 @@ struct Api {
     const char* (*tolstring)(lua_State*, int, std::size_t*) = nullptr;       // lua_tolstring
     // Copies a value to the top, so that Lua's own tostring can be called on any argument.
     void (*pushvalue)(lua_State*, int) = nullptr; // lua_pushvalue
+    // The handler of an error outside any protected call; optional.
+    CFunction (*atpanic)(lua_State*, CFunction) = nullptr; // lua_atpanic
 };
 
 } // namespace kestrova::lua

@@ -1,6 +1,7 @@
 #include "script/script_commands.h"
 
 #include "engine/control_ids.h"
+#include "engine/regular_file.h"
 #include "script/script_console.h"
 #include "script/script_host.h"
 #include "script/script_window.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace kestrova {
 
@@ -157,8 +159,8 @@ bool isEntropyFileName(const std::string& name) {
 bool canOpenForReading(const std::string& utf8Name) {
     const std::filesystem::path path(
         std::u8string(reinterpret_cast<const char8_t*>(utf8Name.data()), utf8Name.size()));
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    // Folders, pipes and devices are no entropy files; opening a pipe would wait for a writer.
+    if (!isRegularFile(path.string()))
         return false;
     std::ifstream file(path, std::ios::binary);
     return file.is_open();
@@ -185,7 +187,13 @@ void setEntropySource(Call& c) {
     // Without AllowEntropyFileLoad the window offers no entropy-file source either.
     if (c.window.allowEntropyFileLoad() && isEntropyFileName(name)) {
         if (!canOpenForReading(name)) {
-            c.fail("Error: file " + name + " not found\n");
+            // A folder reads as no file at all; a pipe or device is named for what it is.
+            const std::filesystem::path path(
+                std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+            std::error_code ec;
+            const bool other =
+                std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+            c.fail("Error: file " + name + (other ? " is not a regular file\n" : " not found\n"));
             return;
         }
         c.window.command(ids::kScriptLoadEntropyFile, name);
@@ -218,6 +226,13 @@ std::uint64_t ticks(const ScriptHost& host) {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+void pause(const ScriptHost& host, unsigned milliseconds) {
+    if (host.sleepMilliseconds)
+        host.sleepMilliseconds(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 void getEntropy(Call& c) {
     constexpr long long kDefaultWait = 10000;
     long long limit = kDefaultWait;
@@ -229,11 +244,14 @@ void getEntropy(Call& c) {
         c.fail("Error: GetEntropy argument must be boolean or integer\n");
         return;
     }
-    limit = std::clamp(limit, 0LL, kMaxEntropyWait);
     if (!c.window.isEnabled(ids::kGetEntropy)) {
         c.fail("Error: entropy not available\n");
         return;
     }
+    if (limit > kMaxEntropyWait)
+        c.host.consoleWrite("GetEntropy waits at most " + std::to_string(kMaxEntropyWait) +
+                            " ms (ten minutes)\n");
+    limit = std::clamp(limit, 0LL, kMaxEntropyWait);
     c.window.command(ids::kGetEntropy, {});
     // The window runs every command to its end, so this only waits for a source that fills
     // the pool after its command has returned.
@@ -242,8 +260,10 @@ void getEntropy(Call& c) {
     // Always one look, so that a wait of 0 means "ready now" and not "ready unless the clock
     // ticked in between".
     bool ready = c.window.isEnabled(ids::kMakeDeals);
-    while (!ready && ticks(c.host) - start <= wait)
+    while (!ready && ticks(c.host) - start <= wait) {
+        pause(c.host, kEntropyPollMilliseconds); // a wait, not a spin of a whole core
         ready = c.window.isEnabled(ids::kMakeDeals);
+    }
     if (ready)
         c.confirm("Entropy got\n");
     else

@@ -20,8 +20,10 @@ std::span<const ScriptCommand> scriptCommands();
 inline constexpr const char* kRadioNoiseKeyword = "random.org";
 inline constexpr const char* kRadioNoiseDisplayName = "RANDOM.ORG";
 
-// The longest GetEntropy wait a script can ask for, in milliseconds: larger limits are cut to
-// it and negative ones count as no wait, so the wait always ends.
-inline constexpr long long kMaxEntropyWait = 0xFFFFFFFFLL;
+// The longest GetEntropy wait, ten minutes in milliseconds: larger limits are cut to it (the
+// console says so) and negative ones count as no wait, so the wait always ends.
+inline constexpr long long kMaxEntropyWait = 600000;
+// GetEntropy looks at Make Deals this often while it waits, sleeping in between.
+inline constexpr unsigned kEntropyPollMilliseconds = 10;
 
 } // namespace kestrova

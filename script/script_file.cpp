@@ -1,5 +1,6 @@
 #include "script/script_file.h"
 
+#include "engine/regular_file.h"
 #include "engine/safe_file.h"
 
 #include <filesystem>
@@ -24,8 +25,7 @@ std::string normaliseLineEnds(std::string_view text) {
 }
 
 std::optional<std::string> readScriptFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!isRegularFile(path)) // a pipe's open would wait for a writer
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)

@@ -1,10 +1,12 @@
 #include "script/script_host.h"
 
 #include "engine/notifier.h"
+#include "script/library_check.h"
 #include "script/script_commands.h"
 #include "script/script_console.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +36,14 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// The last line only: every call that can raise runs protected, so reaching this is a fault of
+// ours. Lua aborts the program once it returns; the reason is at least told.
+int panicked(lua_State*) {
+    static const char text[] = "Lua: unprotected error in a call to the library\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+    return 0;
+}
+
 } // namespace
 
 ScriptHost* ScriptHost::instance() {
@@ -55,25 +65,38 @@ void ScriptHost::load(const std::string& libraryPath, Notifier& notifier) {
         return;
     }
     // An empty name would make dlopen hand back the program itself.
-    if (!libraryPath.empty())
-        library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (libraryPath.empty()) {
+        versionText_ = "DLL Not Found";
+        return;
+    }
+    // A library is looked at in a child first and loaded here only with every entry point: one
+    // that fails is never loaded into the program, so neither its constructors nor its exit
+    // handlers run here.
+    const LibraryCheck check = checkLuaLibraryInChild(libraryPath);
+    if (!check.opened) {
+        versionText_ = "DLL Not Found";
+        return;
+    }
+    const auto setVersionText = [this](bool hasVersion, int number) {
+        versionNumber_ = hasVersion ? number : 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "%i.%i", versionNumber_ / 100, versionNumber_ % 100);
+        versionText_ = hasVersion ? std::string(text) : std::string("Version string not found");
+    };
+    if (!check.missing.empty()) {
+        setVersionText(check.hasVersion, check.versionNumber);
+        missingFunction_ = check.missing;
+        versionNumber_ = 0; // calling through a missing entry point is not an option
+        return;
+    }
+    library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr) {
         versionText_ = "DLL Not Found";
         return;
     }
 
-    using VersionFunction = const lua::Number* (*)(lua_State*);
-    VersionFunction version = nullptr;
-    std::string ignored;
-    if (!bind(library_, "lua_version", version, ignored)) {
-        versionText_ = "Version string not found";
-    } else {
-        const lua::Number* number = version(nullptr);
-        versionNumber_ = number != nullptr ? static_cast<int>(*number) : 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "%i.%i", versionNumber_ / 100, versionNumber_ % 100);
-        versionText_ = text;
-    }
+    void* version = dlsym(library_, "lua_version");
+    setVersionText(version != nullptr, version != nullptr ? luaVersionNumber(version) : 0);
 
     if (!bindAll()) {
         versionNumber_ = 0; // calling through a missing entry point is not an option
@@ -84,9 +107,24 @@ void ScriptHost::load(const std::string& libraryPath, Notifier& notifier) {
         versionNumber_ = 0;
         return;
     }
-    api_.openlibs(state_);
+    if (api_.atpanic != nullptr)
+        api_.atpanic(state_, &panicked);
     g_instance = this;
-    registerCommands();
+    // The standard libraries and the commands go in under protection: running out of memory
+    // there must not reach the panic handler.
+    api_.pushcclosure(state_, &ScriptHost::openState, 0);
+    if (api_.pcallk(state_, 0, 0, 0, 0, nullptr) != 0) {
+        api_.settop(state_, 0);
+        tearDown();
+        versionText_ = "DLL Not Found";
+    }
+}
+
+int ScriptHost::openState(lua_State* state) {
+    ScriptHost* host = instance();
+    host->api_.openlibs(state);
+    host->registerCommands(state);
+    return 0;
 }
 
 bool ScriptHost::bindAll() {
@@ -108,13 +146,16 @@ bool ScriptHost::bindAll() {
     ok = bind(library_, "lua_gettop", api_.gettop, m) && ok;
     ok = bind(library_, "lua_tolstring", api_.tolstring, m) && ok;
     ok = bind(library_, "lua_pushvalue", api_.pushvalue, m) && ok;
+    // Not an entry point the host needs: without it there is only Lua's own panic.
+    std::string optional;
+    bind(library_, "lua_atpanic", api_.atpanic, optional);
     return ok;
 }
 
-void ScriptHost::registerCommands() {
+void ScriptHost::registerCommands(lua_State* state) {
     for (const ScriptCommand& c : scriptCommands()) {
-        api_.pushcclosure(state_, c.function, 0);
-        api_.setglobal(state_, c.name);
+        api_.pushcclosure(state, c.function, 0);
+        api_.setglobal(state, c.name);
     }
 }
 
@@ -123,10 +164,29 @@ void ScriptHost::attachWindow(ScriptConsole& console, ScriptWindow& window) {
     window_ = &window;
     if (state_ == nullptr)
         return;
+    // A script may have made _G raise on any look-up; the print is then simply not installed.
+    const int top = api_.gettop(state_);
+    api_.pushcclosure(state_, &ScriptHost::installPrint, 0);
+    api_.pcallk(state_, 0, 0, 0, 0, nullptr);
+    api_.settop(state_, top);
+}
+
+int ScriptHost::installPrint(lua_State* state) {
     static const lua::Reg printEntry[] = {{"print", &ScriptHost::print}, {nullptr, nullptr}};
-    api_.getglobal(state_, "_G");
-    api_.setfuncs(state_, printEntry, 0);
-    api_.settop(state_, -2);
+    const lua::Api& api = instance()->api_;
+    api.getglobal(state, "_G");
+    api.setfuncs(state, printEntry, 0);
+    return 0;
+}
+
+int ScriptHost::protectedToString(lua_State* state) {
+    // The value is argument 1. Look-ups and the call may raise; the caller's pcall catches it.
+    const lua::Api& api = instance()->api_;
+    api.getglobal(state, "tostring");
+    api.pushvalue(state, 1);
+    if (api.pcallk(state, 1, 1, 0, 0, nullptr) != 0)
+        return 0; // an error object is no text of the value
+    return 1;
 }
 
 void ScriptHost::detachWindow() {
@@ -159,9 +219,12 @@ std::string ScriptHost::valueText(lua_State* state, int index) {
         return text != nullptr ? std::string(text, length) : std::string();
     }
     // Tables, booleans, nil and the rest: ask the script's own tostring, which also honours
-    // __tostring. Should that fail, the value shows as nothing.
+    // __tostring. Should that fail, the value shows as nothing. Finding tostring can itself
+    // raise (a script may give _G a raising __index), so all of it runs protected.
     std::string result;
-    api_.getglobal(state, "tostring");
+    if (instance() != this)
+        return result;
+    api_.pushcclosure(state, &ScriptHost::protectedToString, 0);
     api_.pushvalue(state, index);
     if (api_.pcallk(state, 1, 1, 0, 0, nullptr) == 0 && api_.type(state, -1) == lua::kTypeString) {
         const char* text = api_.tolstring(state, -1, &length);
@@ -175,7 +238,13 @@ std::string ScriptHost::valueText(lua_State* state, int index) {
 bool ScriptHost::runChunk(const std::string& text) {
     if (state_ == nullptr)
         return false;
-    if (api_.loadstring(state_, text.c_str()) == 0 && api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0)
+    // Editors on other systems often start a UTF-8 file with a byte-order mark; Lua reads it as
+    // an unexpected symbol.
+    std::string_view chunk = text;
+    if (chunk.starts_with("\xEF\xBB\xBF"))
+        chunk.remove_prefix(3);
+    if (api_.loadstring(state_, std::string(chunk).c_str()) == 0 &&
+        api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0)
         return true;
     const std::string message = valueText(state_, -1);
     api_.settop(state_, -2);

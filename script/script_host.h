@@ -49,8 +49,10 @@ class ScriptHost {
     // When set, script commands report success as well as errors.
     bool verbose = false;
 
-    // Seams the commands read: a 64-bit millisecond tick and the C key's state now.
+    // Seams the commands read: a 64-bit millisecond tick, a pause of some milliseconds and the C
+    // key's state now.
     std::function<std::uint64_t()> tickMilliseconds;
+    std::function<void(unsigned)> sleepMilliseconds;
     bool (*cKeyDown)() = nullptr;
 
     // Run outcome, for callers that must know whether a script did its work.
@@ -69,8 +71,12 @@ class ScriptHost {
   private:
     void load(const std::string& libraryPath, Notifier& notifier);
     bool bindAll();
-    void registerCommands();
+    void registerCommands(lua_State* state);
     static int print(lua_State* state);
+    // Protected C functions: each runs inside lua_pcallk, so whatever it raises is caught.
+    static int openState(lua_State* state);
+    static int installPrint(lua_State* state);
+    static int protectedToString(lua_State* state);
 
     void* library_ = nullptr;
     std::string versionText_;

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -106,16 +109,49 @@ void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notif
     // Numbers are separated by any white space, so CR before LF needs no special care.
     in->imbue(std::locale::classic());
 
+    // The count must be what the file holds: a negative one or one beyond its boards would
+    // leave a record that no longer tells the set's boards. A count that is no number reads as
+    // 0; one that overflows is beyond any file's boards.
     int n = 0;
-    *in >> n; // an unreadable count reads as 0, an overflowing one as the nearest limit
-    n = static_cast<int>(makeRoomForImport(deals, n, useAll));
-    for (int i = 0; i < n; ++i) {
+    if (!(*in >> n)) {
+        if (n == std::numeric_limits<int>::max() || n == std::numeric_limits<int>::min())
+            in->clear(); // an overflow: the boards after it are still counted
+        else
+            n = 0;
+    }
+    if (n < 0) {
+        notifier.message("Failed to import Kestrova file: it gives a negative number of boards (" +
+                             std::to_string(n) + ")",
+                         kFileError);
+        return;
+    }
+    // The boards up to the first unreadable or out-of-range line, and whether the file ended
+    // before its count. Only as many as a set can take are kept.
+    std::vector<DealIndex> boards;
+    int present = 0;
+    bool ended = false;
+    while (present < n) {
+        if ((*in >> std::ws).eof()) {
+            ended = true;
+            break;
+        }
         DealIndex index;
         if (!(*in >> index.east >> index.south >> index.west) || !isValidIndex(index))
             break;
-        deals.addDeal(index);
+        if (boards.size() < static_cast<size_t>(kMaxBoards))
+            boards.push_back(index);
+        ++present;
     }
-    deals.appendImportRecord(n, path);
+    if (ended) {
+        notifier.message("Failed to import Kestrova file: it gives " + std::to_string(n) +
+                             " boards and holds " + std::to_string(present),
+                         kFileError);
+        return;
+    }
+    const int taken = static_cast<int>(makeRoomForImport(deals, present, useAll));
+    for (int i = 0; i < taken; ++i)
+        deals.addDeal(boards[static_cast<size_t>(i)]);
+    deals.appendImportRecord(taken, path);
 }
 
 } // namespace kestrova

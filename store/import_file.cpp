@@ -1,6 +1,7 @@
 #include "store/import_file.h"
 
 #include "engine/deal_set.h"
+#include "engine/regular_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,8 +9,8 @@
 namespace kestrova {
 
 std::optional<std::ifstream> openImportFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    // Folders, pipes and devices are refused before the open (a pipe would wait for a writer).
+    if (!isRegularFile(path))
         return std::nullopt;
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in.is_open())

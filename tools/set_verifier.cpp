@@ -7,6 +7,7 @@
 #include "tools/board_file_check.h"
 #include "tools/set_file.h"
 #include "tools/sha256.h"
+#include "tools/text_input.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,7 +98,9 @@ class Verification {
         line(text);
         worst(VerifyStatus::Unreadable);
     }
-    void line(std::string text) { report_.lines.push_back(std::move(text)); }
+    // Paths and texts in a line may come from the files themselves: a terminal or the dialog
+    // must not take their control bytes as commands (a false "ok", a hidden verdict).
+    void line(const std::string& text) { report_.lines.push_back(escapeControls(text)); }
     VerifyReport finish() {
         if (report_.status == VerifyStatus::Match)
             line("Verdict: everything matches (" + countOf(replayed_, "board") +

@@ -1,5 +1,8 @@
 #include "tools/text_input.h"
 
+#include "engine/regular_file.h"
+
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 
@@ -14,6 +17,13 @@ std::string ReadFailure::text() const {
 std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes,
                                          ReadFailure& failure) {
     failure = ReadFailure{path, 0, {}};
+    // A pipe is refused before the open, which would wait for a writer; a device or folder too.
+    if (!isRegularFile(path)) {
+        std::error_code ec;
+        failure.what =
+            std::filesystem::exists(path, ec) ? "is not a regular file" : "cannot be opened";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         failure.what = "cannot be opened";
@@ -65,6 +75,37 @@ std::vector<std::string_view> splitWords(std::string_view line, size_t limit) {
             words.push_back(line.substr(start, i - start));
     }
     return words;
+}
+
+std::string escapeControls(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    const auto hex = [&shown](unsigned char c) {
+        shown += "\\x";
+        shown += kDigits[c >> 4];
+        shown += kDigits[c & 0xF];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            hex(c);
+        else if (c == 0xC2 && i + 1 < text.size() &&
+                 static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: a terminal may read U+009B as the start of a control sequence.
+            hex(c);
+            hex(static_cast<unsigned char>(text[++i]));
+        } else
+            shown += static_cast<char>(c);
+    }
+    return shown;
 }
 
 std::string quoted(std::string_view text) {

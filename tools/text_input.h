@@ -56,6 +56,11 @@ template <typename T> std::optional<T> parseDecimal(std::string_view text) {
     return value;
 }
 
+// Text taken from a file, safe to print on a terminal or show in a window: C0 controls, DEL
+// and the C1 controls (as UTF-8) are written as escapes ("\x1b", "\r", "\n", "\t", "\xc2\x9b");
+// everything else is kept.
+std::string escapeControls(std::string_view text);
+
 // The text quoted for a report: at most 40 bytes, unprintable bytes shown as "?".
 std::string quoted(std::string_view text);
 

@@ -113,7 +113,8 @@ TEST_F(TrickTablesTest, ThirtyThreeBoardsGoInCallsOfThirtyTwoAndOneAndKeepTheirS
     EXPECT_EQ(calls[1].text(), "Board 33 of 33");
     ASSERT_TRUE(set.hasTrickTable(32));
     for (std::size_t k = 0; k < 33; ++k)
-        EXPECT_EQ(set.trickTable(static_cast<int>(k)), oneSuitEachTable(arrangements[k])) << "slot " << k;
+        EXPECT_EQ(set.trickTable(static_cast<int>(k)), oneSuitEachTable(arrangements[k]))
+            << "slot " << k;
 }
 
 TEST_F(TrickTablesTest, TheLastCallsTableBelongsToSlotThirtyTwo) {
@@ -219,6 +220,18 @@ TEST_F(TrickTablesTest, HelpersThatNeverAnswerAreGivenUpOnInTime) {
         EXPECT_EQ(notifier.messages, std::vector<Message>{c.expected});
         EXPECT_TRUE(childProcesses().empty());
     }
+}
+
+TEST_F(TrickTablesTest, ATableWithImpossibleCountsFailsThatBoard) {
+    add(mixedDeal(4));
+    run.helperPath = std::string(KESTROVA_TEST_DATA) + "/impossible_tricks_helper.sh";
+    EXPECT_FALSE(analyse());
+    EXPECT_FALSE(set.hasTrickTable(0));
+    EXPECT_EQ(notifier.messages,
+              (std::vector<Message>{{"DD gone wrong: the table of board 1 holds 99 tricks, where "
+                                     "a count is 0 to 13",
+                                     "DDS error"}}));
+    EXPECT_TRUE(childProcesses().empty());
 }
 
 TEST_F(TrickTablesTest, OnlyBoardsWithoutATableAreSolved) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -286,6 +288,22 @@ INSTANTIATE_TEST_SUITE_P(Names, LoadEntropyFileMissing,
                                          NameCase{"/no-extension", "no-extension\r\n0"},
                                          NameCase{"/folder.d/plain", "plain\r\n0"},
                                          NameCase{"/.ksve", "\r\n0"}));
+
+// A pipe would hold the open until a writer came (for ever, from a script); a device could give
+// bytes without end. Both are refused as a file that cannot be opened.
+TEST(LoadEntropyFile, OnlyARegularFileIsRead) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.ksve");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        RecordingNotifier notifier;
+        EntropyFile file;
+        EXPECT_EQ(file.loadEntropyFile(path, notifier), 0) << path;
+        EXPECT_EQ(notifier.messages,
+                  (std::vector<Message>{{"Failed to open entropy file", "File error"}}))
+            << path;
+    }
+}
 
 TEST(LoadEntropyFile, NewFileReplacesTheOldOneFromItsStart) {
     TempDir dir;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
 
 #include <fstream>
@@ -158,8 +160,10 @@ TEST(LoadPicture, AFileThatIsNoBmpShowsItsPath) {
         std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(cut, std::ios::binary) << content.substr(0, 40);
     }
+    const std::string pipe = dir.file("pipe.bmp"); // its open would wait for a writer
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path :
-         {dir.file("missing.bmp"), png, garbage, cut, dir.path().string()}) {
+         {dir.file("missing.bmp"), png, garbage, cut, dir.path().string(), pipe}) {
         RecordingNotifier notifier;
         EXPECT_EQ(loadPicture(path, notifier), nullptr) << path;
         EXPECT_EQ(notifier.messages, (std::vector<Message>{{path, "Bitmap file load failure"}}));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -241,6 +243,17 @@ TEST(LoadWav, AMissingFileCannotBeOpened) {
     EXPECT_FALSE(sound.loadWav("/nonexistent/in.wav", notifier));
     EXPECT_EQ(notifier.messages,
               (std::vector<Message>{{"Failed to open input file", "Wav error"}}));
+    // Nor can a pipe (its open would wait for a writer) or a device.
+    TempDir dir;
+    const std::string pipe = dir.file("in.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        RecordingNotifier refused;
+        EXPECT_FALSE(sound.loadWav(path, refused)) << path;
+        EXPECT_EQ(refused.messages,
+                  (std::vector<Message>{{"Failed to open input file", "Wav error"}}))
+            << path;
+    }
 }
 
 TEST(LoadWav, AFileEndingBeforeBothChunksStaysUnloadedWithoutAMessage) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +31,8 @@ class CommandsTest : public ::testing::Test {
         host->attachWindow(console, window);
         std::ofstream(dir.file("club.KSVE")) << "00";
         std::filesystem::create_directory(dir.path() / "folder.ksve");
+        // A pipe with no writer: opening it would wait for ever.
+        ASSERT_EQ(::mkfifo(dir.file("pipe.ksve").c_str(), 0600), 0);
     }
     // Runs a chunk with the verbose flag given; "$DIR" in it stands for the test's folder.
     std::string run(std::string chunk, bool verbose) {
@@ -222,6 +226,12 @@ const std::vector<Case>& cases() {
          {},
          nullptr,
          true},
+        {"SetEntropySource('$DIR/pipe.ksve')",
+         false,
+         "Error: file $DIR/pipe.ksve is not a regular file\n",
+         {},
+         nullptr,
+         true},
         {"SetEntropySource('ksve')",
          false,
          "Error: entropy source not recognised\n",
@@ -378,33 +388,38 @@ TEST_F(CommandsTest, SetVerboseTicksTheWindowsBoxAndLastsForTheRestOfTheRun) {
     EXPECT_FALSE(host->verbose);
 }
 
-TEST_F(CommandsTest, GetEntropyWaitsForMakeDealsWithinItsLimit) {
+TEST_F(CommandsTest, GetEntropyWaitIsBoundedAndSleepsBetweenLooks) {
+    // Nothing fills the pool while a script waits (the window runs no command meanwhile), so a
+    // source that is not ready fails after the limit; the wait must pass asleep, not spinning,
+    // and never last beyond ten minutes.
     std::uint64_t now = 0;
-    int reads = 0;
-    host->tickMilliseconds = [&] {
-        ++reads;
-        now += 10;
-        if (now >= 200)
-            window.enabled.insert(ids::kMakeDeals); // a source that fills the pool later
-        return now;
+    int sleeps = 0;
+    host->tickMilliseconds = [&] { return ++now; }; // each look costs a millisecond
+    host->sleepMilliseconds = [&](unsigned ms) {
+        now += ms;
+        ++sleeps;
     };
+    const std::string cut = "GetEntropy waits at most 600000 ms (ten minutes)\n";
     struct Wait {
         const char* chunk;
-        const char* console;
+        long long limit;
+        bool cut;
     } waits[] = {
-        {"GetEntropy(100)", "Error: failed to get Entropy\n"},
-        {"GetEntropy(1000)", "Entropy got\n"},
+        {"GetEntropy()", 10000, false},       {"GetEntropy(true)", 10000, false},
+        {"GetEntropy(1000)", 1000, false},    {"GetEntropy(600000)", 600000, false},
+        {"GetEntropy(600001)", 600000, true}, {"GetEntropy(2^40)", 600000, true},
     };
     for (const Wait& w : waits) {
+        SCOPED_TRACE(w.chunk);
         window.enabled = {ids::kGetEntropy};
         now = 0;
-        EXPECT_EQ(run(w.chunk, true), w.console) << w.chunk;
-    }
-    // No argument waits up to ten seconds; true is the same.
-    for (const char* chunk : {"GetEntropy()", "GetEntropy(true)"}) {
-        window.enabled = {ids::kGetEntropy};
-        now = 0;
-        EXPECT_EQ(run(chunk, true), "Entropy got\n") << chunk;
+        sleeps = 0;
+        EXPECT_EQ(run(w.chunk, false), (w.cut ? cut : "") + "Error: failed to get Entropy\n");
+        const auto limit = static_cast<std::uint64_t>(w.limit);
+        EXPECT_GT(now, limit);
+        EXPECT_LE(now, limit + 2 * (kEntropyPollMilliseconds + 1));
+        // Every look is followed by a poll's length asleep, until the limit has passed.
+        EXPECT_GE(static_cast<std::uint64_t>(sleeps) * (kEntropyPollMilliseconds + 1), limit);
     }
 }
 
@@ -415,18 +430,22 @@ TEST_F(CommandsTest, GetEntropyWaitsStayBounded) {
         ++reads;
         return now += 1000000000; // a million seconds a look
     };
+    const std::string failed = "Error: failed to get Entropy\n";
     struct Limit {
         const char* chunk;
         int maxReads;
+        std::string console;
     } limits[] = {
-        {"GetEntropy(-5)", 2},   // no wait
-        {"GetEntropy(2^40)", 7}, // cut to 32 bits: about 4.3 million seconds
-        {"GetEntropy(math.mininteger)", 2},
+        {"GetEntropy(-5)", 2, failed}, // no wait
+        // Cut to ten minutes (this row gained the console's line when the bound became ten
+        // minutes instead of 32 bits of milliseconds).
+        {"GetEntropy(2^40)", 7, "GetEntropy waits at most 600000 ms (ten minutes)\n" + failed},
+        {"GetEntropy(math.mininteger)", 2, failed},
     };
     for (const Limit& l : limits) {
         window.enabled = {ids::kGetEntropy};
         reads = 0;
-        EXPECT_EQ(run(l.chunk, false), "Error: failed to get Entropy\n") << l.chunk;
+        EXPECT_EQ(run(l.chunk, false), l.console) << l.chunk;
         EXPECT_LE(reads, l.maxReads) << l.chunk;
     }
 }

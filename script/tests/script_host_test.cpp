@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace kestrova {
@@ -145,6 +146,49 @@ TEST_F(HostTest, CommandsCalledWhileTheStateClosesFindNoWindow) {
     EXPECT_TRUE(window.events.empty());
 }
 
+// A script can make every global look-up raise and remove tostring; whatever the host then asks
+// of Lua (an error object's text, print's text, installing print again) must stay inside a
+// protected call, or Lua's panic ends the program.
+TEST_F(HostTest, HostileGlobalsNeverReachAnUnprotectedCall) {
+    const std::string hostile = "tostring = nil\n"
+                                "setmetatable(_G, {__index = function() error({}) end})\n";
+    struct Case {
+        const char* chunk;
+        const char* console;
+    } cases[] = {
+        {"error({})", "Lua error: \n"},
+        {"print({})", ""},
+        {"print(true, 7)", "7"},
+        {"_G = nil", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        test::RecordingNotifier n;
+        test::RecordingScriptWindow w;
+        RecordingConsole out;
+        host.reset();
+        host = std::make_unique<ScriptHost>(KESTROVA_LUA_LIBRARY_PATH, n);
+        ASSERT_TRUE(host->usable());
+        host->attachWindow(out, w);
+        ASSERT_TRUE(host->runChunk(hostile));
+        host->runChunk(c.chunk);
+        EXPECT_EQ(out.text, c.console);
+        // The state lives on: the window can be attached again and a chunk still runs.
+        host->attachWindow(out, w);
+        out.text.clear();
+        EXPECT_TRUE(host->runChunk("SetSite('after')"));
+        ASSERT_FALSE(w.events.empty());
+        EXPECT_EQ(w.events.back(), "text 1037 after");
+    }
+}
+
+TEST_F(HostTest, AByteOrderMarkAtTheStartIsSkipped) {
+    EXPECT_EQ(run("\xEF\xBB\xBFprint('marked')"), "marked");
+    EXPECT_EQ(host->luaErrors(), 0);
+    // Only at the start: elsewhere the bytes are Lua's to judge.
+    EXPECT_EQ(run("print('a')\xEF\xBB\xBF").rfind("Lua error: ", 0), 0u);
+}
+
 TEST(HostLoading, BrokenLibrariesLeaveTheHostUnusable) {
     struct Case {
         std::string path;
@@ -167,6 +211,25 @@ TEST(HostLoading, BrokenLibrariesLeaveTheHostUnusable) {
         EXPECT_EQ(ScriptHost::instance(), nullptr) << c.path;
         EXPECT_TRUE(notifier.messages.empty()) << c.path;
     }
+}
+
+// A library that is no Lua (the solver library chosen by mistake) is looked at in a child: its
+// constructor never runs here and its exit handlers cannot change the status the program ends
+// with.
+TEST(HostLoadingDeathTest, ALibraryThatFailsItsCheckNeverRunsInTheProgram) {
+    EXPECT_EXIT(
+        {
+            test::RecordingNotifier notifier;
+            {
+                ScriptHost host(FAKE_LUA_HARMFUL, notifier);
+                if (host.usable() || host.versionText() != "Version string not found" ||
+                    host.missingFunction() != "luaL_newstate")
+                    std::_Exit(3);
+                host.tearDown();
+            }
+            std::exit(std::getenv("KESTROVA_FAKE_LUA_CONSTRUCTED") != nullptr ? 4 : 2);
+        },
+        ::testing::ExitedWithCode(2), "");
 }
 
 TEST(HostLoading, TheSharedHostIsMadeOnceAndDiscardedOnRequest) {

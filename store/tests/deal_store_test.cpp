@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -365,7 +367,6 @@ TEST(ImportDealStore, StopsAtTheFirstUnreadableOrOutOfRangeLine) {
         {"0 0 18446744073709551616\n" + good3, 2},
         {"12x 0 0\n" + good3, 2},
         {"abc\n" + good3, 2},
-        {"", 2},
         {good3 + good3, 4},
     };
     for (const auto& c : cases) {
@@ -381,31 +382,61 @@ TEST(ImportDealStore, StopsAtTheFirstUnreadableOrOutOfRangeLine) {
         ASSERT_EQ(deals.count(), c.kept);
         EXPECT_EQ(deals.index(0), (DealIndex{123, 456789, 10}));
         EXPECT_EQ(deals.index(1), (DealIndex{635013559599ULL, 8122425443ULL, 10400599ULL}));
-        // The record holds the count the file announced, as far as it fitted.
-        EXPECT_EQ(deals.log(), "4\n" + path + "\n");
+        // The record holds the boards taken (it held the count the file announced, which no
+        // longer told the set's boards once a line stopped the import).
+        EXPECT_EQ(deals.log(), std::to_string(c.kept) + "\n" + path + "\n");
     }
 }
 
 TEST(ImportDealStore, HostileCountsStayInBounds) {
     const std::string boards = "1 2 3\n4 5 6\n";
+    const Message negative{"Failed to import Kestrova file: it gives a negative number of boards "
+                           "(-3)",
+                           "File error"};
     struct Case {
         std::string count;
         bool useAll;
         int kept;
         int targetAfter;
-        std::string recorded;
+        std::string recorded; // empty: refused, nothing recorded
+        std::vector<Message> messages;
     };
+    // A negative count and one beyond the boards present are refused with a message and change
+    // nothing (they used to be recorded as given, which the verifier then could not read back or
+    // which told more boards than the set got).
     const Case cases[] = {
-        {"-3", false, 0, 10, "-3"},
-        {"-2147483648", true, 0, 10, "-2147483648"},
-        {"+2", false, 2, 10, "2"},
-        {"abc", true, 0, 10, "0"},
-        {"", false, 0, 10, "0"}, // an empty file
-        // Too large for the count: nothing more can be read, but the target still rises.
-        {"99999999999999999999", false, 0, 10, "10"},
-        {"99999999999999999999", true, 0, 99, "99"},
-        {"2147483647", false, 2, 10, "10"},
-        {"2147483647", true, 2, 99, "99"},
+        {"-3", false, 0, 10, "", {negative}},
+        {"-2147483648",
+         true,
+         0,
+         10,
+         "",
+         {{"Failed to import Kestrova file: it gives a negative number of boards (-2147483648)",
+           "File error"}}},
+        {"+2", false, 2, 10, "2", {}},
+        {"abc", true, 0, 10, "0", {}},
+        {"", false, 0, 10, "0", {}}, // an empty file
+        {"5",
+         true,
+         0,
+         10,
+         "",
+         {{"Failed to import Kestrova file: it gives 5 boards and holds 2", "File error"}}},
+        {"99999999999999999999",
+         true,
+         0,
+         10,
+         "",
+         {{"Failed to import Kestrova file: it gives 2147483647 boards and holds 2",
+           "File error"}}},
+        {"2147483647",
+         false,
+         0,
+         10,
+         "",
+         {{"Failed to import Kestrova file: it gives 2147483647 boards and holds 2",
+           "File error"}}},
+        {"1", true, 1, 10, "1", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count + (c.useAll ? " using all" : " as needed"));
@@ -419,14 +450,17 @@ TEST(ImportDealStore, HostileCountsStayInBounds) {
 
         EXPECT_EQ(deals.count(), c.kept);
         EXPECT_EQ(deals.target(), c.targetAfter);
-        EXPECT_EQ(deals.log(), c.recorded + "\n" + path + "\n");
-        EXPECT_TRUE(notifier.messages.empty());
+        EXPECT_EQ(deals.log(), c.recorded.empty() ? "" : c.recorded + "\n" + path + "\n");
+        EXPECT_EQ(notifier.messages, c.messages);
     }
 }
 
 TEST(ImportDealStore, UnopenableFileChangesNothing) {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing.ksv"), dir.path().string()}) {
+    // A pipe is refused before the open, which would wait for a writer.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.ksv").c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir.file("missing.ksv"), dir.path().string(), dir.file("pipe.ksv")}) {
         RecordingNotifier notifier;
         DealSet deals(notifier);
         fill(deals, 2);

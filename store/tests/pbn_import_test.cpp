@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace kestrova {
 namespace {
 
@@ -265,7 +267,9 @@ TEST(ImportPbn, FileWithoutDealLinesIsStillRecorded) {
 
 TEST(ImportPbn, UnopenableFileChangesNothing) {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing.pbn"), dir.path().string()}) {
+    ASSERT_EQ(::mkfifo(dir.file("pipe.pbn").c_str(), 0600), 0); // its open would wait
+    for (const std::string& path :
+         {dir.file("missing.pbn"), dir.path().string(), dir.file("pipe.pbn")}) {
         RecordingNotifier notifier;
         DealSet deals(notifier);
         deals.setTarget(10);

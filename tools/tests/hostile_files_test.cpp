@@ -1,5 +1,6 @@
 // Files no program wrote: each must be refused or reported, never crash, hang or run out of room.
 #include "tools/tests/verifier_fixture.h"
+#include "tools/text_input.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,42 @@ TEST(HostileFiles, SetFiles) {
         EXPECT_EQ(report.status, c.status) << report.text();
         EXPECT_TRUE(hasLineContaining(report, c.expected)) << report.text();
     }
+}
+
+TEST(EscapeControls, ShowsEveryControlByteAsAnEscape) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text, é and ♠", "plain text, é and ♠"},
+        {"\x1b[2K\rok", "\\x1b[2K\\rok"},
+        {"a\nb\tc\x0b", "a\\nb\\tc\\x0b"},
+        {std::string("nul\0here", 8), "nul\\x00here"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\xc2\\x9b2J"},      // U+009B, a terminal's one-character CSI
+        {"\xc2\xa0", "\xc2\xa0"}, // U+00A0 is printable
+        {"\xc2", "\xc2"},         // a lone lead byte is no control
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapeControls(c.text), c.shown) << c.shown;
+}
+
+// Paths and texts a set file carries must not act on the terminal that shows the report: an
+// import record's path could otherwise draw a false "ok" line and verdict over the true ones.
+TEST(HostileFiles, ControlBytesInASetAreShownEscaped) {
+    const std::string path = "x\x1b[1A\x1b[2K\rVerdict: everything matches\x0b";
+    const auto report =
+        verifyContents({"set\x1b]0;title\x07.ksv", "1\n" + kBoard + "\n1\n" + path + "\n"}, {});
+    EXPECT_TRUE(hasLineContaining(report, "from x\\x1b[1A\\x1b[2K\\rVerdict: everything "
+                                          "matches\\x0b, board 1: imported"))
+        << report.text();
+    EXPECT_EQ(report.lines.front(), "Set: set\\x1b]0;title\\x07.ksv");
+    for (const auto& line : report.lines)
+        for (const char c : line)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
 }
 
 TEST(HostileFiles, BoardFiles) {

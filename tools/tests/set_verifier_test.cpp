@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 namespace kestrova {
@@ -274,6 +276,18 @@ TEST(SetVerifier, FilesThatCannotBeReadAreNamed) {
     report = verifySet(path, {path});
     EXPECT_EQ(report.exitCode(), 2);
     EXPECT_TRUE(hasLineContaining(report, "not a board file the program writes"));
+
+    // A pipe as the set or as a board file is refused before the open, which would wait for a
+    // writer; so is a device.
+    const std::string pipe = maker.dir.file("pipe.pbn");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    report = verifySet(pipe, {});
+    EXPECT_EQ(report.exitCode(), 2);
+    EXPECT_TRUE(hasLine(report, pipe + ": is not a regular file"));
+    report = verifySet(path, {pipe, "/dev/zero"});
+    EXPECT_EQ(report.exitCode(), 2);
+    EXPECT_TRUE(hasLine(report, pipe + ": is not a regular file"));
+    EXPECT_TRUE(hasLine(report, "/dev/zero: is not a regular file"));
 
     // A range the set does not hold.
     report = verifySet(path, {}, {1, 1, 3});
