@@ -48,6 +48,16 @@ DdProgressWindow::DdProgressWindow(const QString& versionLine, QWidget* parent) 
     ok_->setObjectName(QStringLiteral("ok"));
     ok_->setGeometry(du(134, 42, 50, 14));
     ok_->hide();
+    // In its place, the way out of a long analysis.
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    cancel_->setGeometry(du(134, 42, 50, 14));
+    connect(cancel_, &QPushButton::clicked, this, &DdProgressWindow::reject);
+}
+
+void DdProgressWindow::reject() {
+    cancelled_ = true;
+    cancel_->setEnabled(false);
 }
 
 QRect DdProgressWindow::du(int x, int y, int w, int h) const {
@@ -57,7 +67,7 @@ QRect DdProgressWindow::du(int x, int y, int w, int h) const {
 void DdProgressWindow::showNow() {
     show();
     raise();
-    // Map and paint now; user input waits until the analysis is over.
+    // Map and paint now, before the first call of the solver.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
 }

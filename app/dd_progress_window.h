@@ -16,14 +16,19 @@ class DdProgressWindow : public QDialog {
     // versionLine: ddsVersionLine's text.
     explicit DdProgressWindow(const QString& versionLine, QWidget* parent = nullptr);
 
-    // Shows the window and paints it before returning: the analysis that follows keeps the
-    // event loop from running.
+    // Shows the window and paints it before returning, before the analysis starts.
     void showNow();
     // "Boards 33 to 64 of 99"; painted at once.
     void setProgress(const QString& text);
 
     QString versionText() const;
     QString progressText() const;
+
+    // Cancel (or Esc, or the window's close) asks the analysis to stop; the window stays until
+    // the analysis ends it.
+    QPushButton* cancelButton() const { return cancel_; }
+    bool cancelled() const { return cancelled_; }
+    void reject() override;
 
   signals:
     // The "Double Dummy Solver" link was clicked.
@@ -37,6 +42,8 @@ class DdProgressWindow : public QDialog {
     QLabel* version_ = nullptr;
     QLabel* progress_ = nullptr;
     QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool cancelled_ = false;
 };
 
 } // namespace kestrova

@@ -61,6 +61,11 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
     return true;
 }
 
+namespace {
+// Often enough that a window painting meanwhile never looks stuck.
+constexpr long long kWaitSliceMs = 10;
+} // namespace
+
 bool HelperProcess::waitReady(short events, Clock::time_point deadline) {
     for (;;) {
         const auto left =
@@ -68,11 +73,14 @@ bool HelperProcess::waitReady(short events, Clock::time_point deadline) {
         if (left <= 0)
             return false;
         pollfd p{socket_, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        const long long slice = whileWaiting_ ? kWaitSliceMs : 60000;
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, slice)));
         if (n < 0 && errno != EINTR)
             return false;
         if (n > 0)
             return true; // ready, or hung up: the read or write that follows tells which
+        if (whileWaiting_ && !whileWaiting_())
+            return false;
     }
 }
 

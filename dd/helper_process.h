@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +25,12 @@ class HelperProcess {
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
+
+    // Called every few milliseconds while a read or write waits (the window paints meanwhile);
+    // when it returns false the wait ends as at its deadline. Empty: the wait just blocks.
+    void setWhileWaiting(std::function<bool()> whileWaiting) {
+        whileWaiting_ = std::move(whileWaiting);
+    }
     pid_t pid() const { return pid_; }
 
     // False on end of input, an error or the deadline.
@@ -43,6 +50,7 @@ class HelperProcess {
 
     pid_t pid_ = -1;
     int socket_ = -1;
+    std::function<bool()> whileWaiting_;
 };
 
 } // namespace kestrova

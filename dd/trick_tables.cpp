@@ -118,10 +118,13 @@ DdTable tableOf(const solver::TableResults& r) {
 } // namespace
 
 std::string DdProgress::text() const {
+    const auto number = [this](int slot) { return std::to_string(firstBoard + slot); };
+    const std::string of = firstBoard == 1 ? std::to_string(boards)
+                           : boards == 1   ? number(0)
+                                           : number(0) + " to " + number(boards - 1);
     if (firstSlot == lastSlot)
-        return "Board " + std::to_string(firstSlot + 1) + " of " + std::to_string(boards);
-    return "Boards " + std::to_string(firstSlot + 1) + " to " + std::to_string(lastSlot + 1) +
-           " of " + std::to_string(boards);
+        return "Board " + number(firstSlot) + " of " + of;
+    return "Boards " + number(firstSlot) + " to " + number(lastSlot) + " of " + of;
 }
 
 bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
@@ -130,7 +133,22 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
         return markValidity(set);
 
     Solver solver;
-    switch (startSolver(solver, run)) {
+    bool stopped = false;
+    const auto goOn = [&] {
+        if (!stopped && run.keepGoing && !run.keepGoing())
+            stopped = true;
+        return !stopped;
+    };
+    if (run.keepGoing)
+        solver.process.setWhileWaiting(goOn);
+    const auto stop = [&] {
+        solver.process.abandon();
+        return false;
+    };
+    const helper::State state = startSolver(solver, run);
+    if (stopped)
+        return stop();
+    switch (state) {
     case helper::kOk:
         break;
     case helper::kNoFunction:
@@ -145,8 +163,10 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
     for (std::size_t first = 0; first < slots.size(); first += helper::kBatchBoards) {
         const std::size_t last =
             std::min(slots.size(), first + static_cast<std::size_t>(helper::kBatchBoards));
+        if (!goOn())
+            return stop();
         if (run.progress)
-            run.progress({slots[first], slots[last - 1], set.count()});
+            run.progress({slots[first], slots[last - 1], set.count(), run.firstBoard});
         std::vector<solver::TableDeal> deals;
         for (std::size_t i = first; i < last; ++i)
             deals.push_back(tableDealOf(set, slots[i]));
@@ -155,6 +175,8 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
         const bool started = solver.process.running() || startSolver(solver, run) == helper::kOk;
         if (!started || !solveBatch(solver, deals, run.batchTimeout, reply) ||
             reply.status != solver::kStatusOk) {
+            if (stopped)
+                return stop();
             notifier.message("DD gone wrong", "DDS error");
             continue;
         }

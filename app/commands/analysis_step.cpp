@@ -3,27 +3,43 @@
 #include "app/commands/run_session.h"
 #include "app/dd_progress_window.h"
 #include "dd/trick_tables.h"
+#include "script/input_gate.h"
 #include "writers/board_conventions.h"
 #include "writers/par_contract.h"
+
+#include <QCoreApplication>
 
 namespace kestrova {
 
 namespace {
 
-void analyse(const CommandContext& x) {
+// How long the event loop may run each time the analysis lets it in.
+constexpr int kEventSliceMs = 5;
+
+// False when the user cancelled.
+bool analyse(const CommandContext& x) {
     RunSession& r = x.session;
     DdRun run;
     run.helperPath = r.programFolder + "kestrova-dds";
     run.ddsPath = r.settings.ddsDll;
     DdProgressWindow window(QString::fromStdString(ddsVersionLine(run.helperPath, run.ddsPath)),
                             x.window);
+    // The window paints and moves while the solver works; only the progress window's Cancel
+    // is let through.
+    InputGate gate({&window});
     window.showNow();
     r.analysisProgress.clear();
+    run.firstBoard = r.context.firstBoard;
     run.progress = [&](const DdProgress& progress) {
         r.analysisProgress.push_back(progress.text());
         window.setProgress(QString::fromStdString(r.analysisProgress.back()));
     };
+    run.keepGoing = [&window] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+        return !window.cancelled();
+    };
     computeTrickTables(r.deals, x.notifier, run);
+    return !window.cancelled();
 }
 
 } // namespace
@@ -31,8 +47,10 @@ void analyse(const CommandContext& x) {
 void runAnalysisStep(const CommandContext& x) {
     RunSession& r = x.session;
     WriteContext& w = r.context;
-    if (w.solveDoubleDummy && !r.deals.ddValid())
-        analyse(x);
+    // Cancelled, this run goes on as if the box were unticked: nothing it writes or shows needs
+    // the tables, and the boards solved so far keep theirs for the next analysis.
+    if (w.solveDoubleDummy && !r.deals.ddValid() && !analyse(x))
+        w.solveDoubleDummy = false;
 
     // The par depends on the board's number through its vulnerability, so the lines follow the
     // first board of this capture.

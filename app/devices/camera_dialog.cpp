@@ -33,6 +33,10 @@ CameraDialog::CameraDialog(FrameGrabber& grabber, Notifier& notifier, bool& grab
     preview_->setGeometry(120, 24, kPreviewSide, kPreviewSide);
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: black"));
+    status_ = new QLabel(this);
+    status_->setGeometry(12, 130, 100, 80);
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFixedSize(120 + kPreviewSide + 12, 24 + kPreviewSide + 12);
 
     connect(start_, &QPushButton::clicked, this, &CameraDialog::startCamera);
@@ -49,19 +53,37 @@ CameraDialog::~CameraDialog() {
 }
 
 void CameraDialog::startCamera() {
+    // Stop stays open to give up a camera that is slow to come up.
+    const int stops = stops_;
+    start_->setEnabled(false);
+    stop_->setEnabled(true);
+    status_->setText(QStringLiteral("Starting the camera..."));
     std::string error;
-    if (!grabber_.start(&error)) {
+    const bool started = grabber_.start(&error);
+    if (stops != stops_)
+        return;
+    status_->clear();
+    if (!started) {
+        showStopped();
         notifier_.message(error, "Camera");
         return;
     }
-    start_->setEnabled(false);
-    stop_->setEnabled(true);
     snap_->setEnabled(true);
 }
 
 void CameraDialog::snap() {
+    const int stops = stops_;
+    start_->setEnabled(false);
+    if (focusWidget() == snap_)
+        stop_->setFocus();
+    snap_->setEnabled(false);
+    status_->setText(QStringLiteral("Taking the picture..."));
     const QImage frame = grabber_.grab();
+    if (stops != stops_)
+        return;
+    status_->clear();
     if (frame.isNull()) {
+        snap_->setEnabled(true);
         notifier_.message("The camera gave no picture. Try again, or stop and start the camera.",
                           "Camera");
         return;
@@ -79,7 +101,13 @@ void CameraDialog::showFrame(const QImage& frame) {
         frame.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+void CameraDialog::interrupt() {
+    ++stops_;
+    status_->clear();
+}
+
 void CameraDialog::stopCamera() {
+    interrupt();
     grabber_.stop();
     showStopped();
 }
@@ -100,6 +128,7 @@ void CameraDialog::accept() {
 }
 
 void CameraDialog::done(int result) {
+    interrupt();
     grabber_.stop();
     QDialog::done(result);
 }

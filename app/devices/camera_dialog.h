@@ -33,6 +33,8 @@ class CameraDialog : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* preview() const { return preview_; }
+    // What the camera is doing while Start or Snap waits for it; empty otherwise.
+    QLabel* status() const { return status_; }
 
     void accept() override;
     void done(int result) override;
@@ -44,6 +46,10 @@ class CameraDialog : public QDialog {
     void showFrame(const QImage& frame);
     // Start on, Stop and Snap off, with the focus moved to Start if it sat on either.
     void showStopped();
+    // Start and Snap wait for the camera with the dialog answering: its buttons may stop the
+    // camera or close the dialog meanwhile. Counts those, so a wait that was cut short ends
+    // quietly.
+    void interrupt();
 
     FrameGrabber& grabber_;
     Notifier& notifier_;
@@ -55,6 +61,8 @@ class CameraDialog : public QDialog {
     QPushButton* ok_;
     QPushButton* cancel_;
     QLabel* preview_;
+    QLabel* status_;
+    int stops_ = 0;
 };
 
 } // namespace kestrova

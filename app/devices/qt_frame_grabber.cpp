@@ -11,6 +11,7 @@
 #include <QVideoSink>
 
 #include <memory>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -29,39 +30,33 @@ constexpr int kSettlingFrames = 5;
 // a stop and a start) still hands over the one frame it prerolled.
 constexpr int kSendingFrames = 2;
 
-// Runs the event loop until done() holds or the time is up; signals that may change the answer
-// must quit the loop (see wake).
-template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done done) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    while (!done() && timer.isActive())
-        loop.exec();
-    return done();
-}
-
 class QtFrameGrabber : public FrameGrabber {
   public:
-    ~QtFrameGrabber() override { stop(); }
+    ~QtFrameGrabber() override { release(); }
 
     // A camera that reports itself active may still send nothing, or only the frame it
     // prerolled (a PipeWire camera now and then after an earlier user let go, any camera now and
     // then after a stop and a start): one more fresh camera usually does.
     bool start(std::string* error) override {
+        const int run = run_;
         for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
             if (!startOnce(error))
                 return false;
             if (waitForFirstFrame())
                 return true;
-            stop();
+            release();
+            if (run_ != run) {
+                *error = "The camera was stopped.";
+                return false;
+            }
         }
         *error = "The camera sends no picture.";
         return false;
     }
 
     bool startOnce(std::string* error) {
-        stop();
+        release();
+        const int run = run_;
         const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
         if (inputs.isEmpty()) {
             *error = "No camera was found on this computer.";
@@ -97,13 +92,17 @@ class QtFrameGrabber : public FrameGrabber {
         const bool active = waitUntil(loop, kStartWaitMs,
                                       [&] { return camera_->isActive() || !failure.isEmpty(); }) &&
                             failure.isEmpty() && camera_->isActive();
+        if (run_ != run) {
+            *error = "The camera was stopped.";
+            return false;
+        }
         QObject::disconnect(camera_.get(), nullptr, &loop, nullptr);
         if (!active) {
             *error = "The camera did not start";
             if (!failure.isEmpty())
                 *error += ": " + failure.toStdString();
             *error += ".";
-            stop();
+            release();
             return false;
         }
         return true;
@@ -115,19 +114,12 @@ class QtFrameGrabber : public FrameGrabber {
         return waitUntil(loop, kFirstFrameWaitMs, [this] { return framesSeen_ >= kSendingFrames; });
     }
 
+    // Ends any wait in progress: the dialog stops the camera from within start() or grab().
     void stop() override {
-        if (camera_)
-            camera_->stop();
-        // Taken apart from the session down, so no element is released twice.
-        if (session_) {
-            session_->setVideoSink(nullptr);
-            session_->setImageCapture(nullptr);
-            session_->setCamera(nullptr);
-        }
-        sink_.reset();
-        capture_.reset();
-        camera_.reset();
-        session_.reset();
+        ++run_;
+        for (QEventLoop* loop : waiting_)
+            loop->quit();
+        release();
     }
 
     bool running() const override { return camera_ && camera_->isActive(); }
@@ -135,6 +127,7 @@ class QtFrameGrabber : public FrameGrabber {
     QImage grab() override {
         if (!running())
             return {};
+        const int run = run_;
         QEventLoop loop;
         QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, &loop,
                          &QEventLoop::quit);
@@ -143,6 +136,8 @@ class QtFrameGrabber : public FrameGrabber {
         const int id = waitUntil(loop, kGrabWaitMs, [&] { return capture_->isReadyForCapture(); })
                            ? capture_->capture()
                            : -1;
+        if (run_ != run)
+            return {};
         QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &loop,
                          [&](int got, const QImage& image) {
                              if (got == id) {
@@ -159,6 +154,9 @@ class QtFrameGrabber : public FrameGrabber {
                          });
         if (id >= 0)
             waitUntil(loop, kGrabWaitMs, [&] { return !frame.isNull() || failed; });
+        // Stopped meanwhile: the camera, its capture and its sink are gone.
+        if (run_ != run)
+            return {};
         QObject::disconnect(capture_.get(), nullptr, &loop, nullptr);
         // The still capture of some cameras never answers while the preview runs on: the frame
         // on show then serves as the snapshot.
@@ -170,6 +168,37 @@ class QtFrameGrabber : public FrameGrabber {
     void setPreviewHandler(PreviewHandler handler) override { preview_ = std::move(handler); }
 
   private:
+    // Runs the event loop until done() holds, the time is up or stop() is called; signals that
+    // may change the answer must quit the loop. done() is not asked again after a stop, when
+    // the camera it looks at is gone.
+    template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done done) {
+        const int run = run_;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        waiting_.push_back(&loop);
+        while (run == run_ && !done() && timer.isActive())
+            loop.exec();
+        waiting_.pop_back();
+        return run == run_ && done();
+    }
+
+    void release() {
+        if (camera_)
+            camera_->stop();
+        // Taken apart from the session down, so no element is released twice.
+        if (session_) {
+            session_->setVideoSink(nullptr);
+            session_->setImageCapture(nullptr);
+            session_->setCamera(nullptr);
+        }
+        sink_.reset();
+        capture_.reset();
+        camera_.reset();
+        session_.reset();
+    }
+
     // Declared so that the session goes last: it refers to the others.
     std::unique_ptr<QMediaCaptureSession> session_;
     std::unique_ptr<QCamera> camera_;
@@ -177,6 +206,9 @@ class QtFrameGrabber : public FrameGrabber {
     std::unique_ptr<QVideoSink> sink_;
     PreviewHandler preview_;
     int framesSeen_ = 0;
+    // Counts the stops; a wait that sees it change gives up at once.
+    int run_ = 0;
+    std::vector<QEventLoop*> waiting_;
 };
 
 } // namespace

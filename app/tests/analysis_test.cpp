@@ -10,6 +10,7 @@
 #include "writers/board_conventions.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -56,6 +57,7 @@ class AnalysisTest : public QObject {
     void writeFilesWithAnalysisWritesEveryFormat();
     void onlyTheImportedBoardIsSolvedAgain();
     void missingSolverLibraryWritesWithoutTables();
+    void cancelledAnalysisWritesNoTables();
     void handRecordPictures();
 };
 
@@ -183,6 +185,51 @@ void AnalysisTest::missingSolverLibraryWritesWithoutTables() {
     // The window is gone with the analysis.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<DdProgressWindow*>(w));
+}
+
+// Cancel in the progress window ends the analysis; the files of that run carry no results, and
+// the next run analyses the set, its progress told by the numbers on the boards.
+void AnalysisTest::cancelledAnalysisWritesNoTables() {
+    WindowHarness h;
+    installProgramFiles(h);
+    h.start();
+    auto& c = h.c();
+    h.typeFirstBoard(QStringLiteral("950"));
+    dealBoards(h, 3);
+    for (int id : {ids::kPbnFormat, ids::kHtmlFormat, ids::kSolveDoubleDummy})
+        h.click(id);
+    // The window is up and painted before the solver's first call; the clicks land at the
+    // first moment the analysis lets the event loop in. The main window's keep out meanwhile.
+    bool clicked = false;
+    auto* csv = qobject_cast<QAbstractButton*>(h.controls().widgets.value(ids::kCsvFormat));
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(csv, Qt::LeftButton);
+        QTest::keyClick(csv, Qt::Key_Space);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<DdProgressWindow*>(w); p && p->isVisible()) {
+                QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+                clicked = p->cancelled();
+            }
+        }
+    });
+    h.dialogs.answer(h.outputs() + "club.ksv");
+    h.click(ids::kWriteFiles);
+    QVERIFY(clicked);
+    QVERIFY(!csv->isChecked());
+    QCOMPARE(h.notifier.messages, std::vector<test::Message>{});
+    QVERIFY(!c.deals().ddValid());
+    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "OptimumResultTable"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths().html), "ddpar"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "[Board \"95"), 3);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<DdProgressWindow*>(w));
+
+    h.click(ids::kWriteFiles);
+    QCOMPARE(h.notifier.messages, std::vector<test::Message>{});
+    QCOMPARE(c.session().analysisProgress,
+             std::vector<std::string>{"Boards 950 to 952 of 950 to 952"});
+    QVERIFY(c.deals().ddValid());
+    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "[OptimumResultTable "), 3);
 }
 
 void AnalysisTest::handRecordPictures() {

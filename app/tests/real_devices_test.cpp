@@ -113,6 +113,72 @@ class RealDevicesTest : public QObject {
             QCOMPARE(bits[i], uint8_t(0));
     }
 
+    // Snap waits for the camera with the dialog answering; whatever ends the camera meanwhile
+    // leaves the snap to end quietly, never to read a camera that is gone.
+    void closingWhileSnapping_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("afterMs");
+        for (const char* action : {"OK", "Cancel", "Esc", "Stop camera"})
+            for (int ms : {0, 500, 1000, 2000})
+                QTest::newRow(
+                    QByteArray(action + QByteArray(" after ") + QByteArray::number(ms) + " ms")
+                        .constData())
+                    << QString::fromLatin1(action) << ms;
+    }
+    void closingWhileSnapping() {
+        QFETCH(QString, action);
+        QFETCH(int, afterMs);
+        for (int round = 0; round < 2; ++round) {
+            const auto grabber = makeQtFrameGrabber();
+            test::RecordingNotifier notifier;
+            bool grabbed = false;
+            QImage last;
+            CameraDialog d(*grabber, notifier, grabbed, last);
+            d.show();
+            d.startButton()->click();
+            QVERIFY2(grabber->running(),
+                     notifier.messages.empty() ? "" : notifier.messages.front().text.c_str());
+            QVERIFY(QTest::qWaitFor([&] { return !d.preview()->pixmap().isNull(); }, 5000));
+
+            bool snapReturned = false;
+            bool acted = false;
+            QTimer::singleShot(afterMs, &d, [&] {
+                acted = true;
+                if (!snapReturned) {
+                    // Taking the picture shows, and what cannot be pressed meanwhile is grey.
+                    QCOMPARE(d.status()->text(), QStringLiteral("Taking the picture..."));
+                    QVERIFY(!d.snapButton()->isEnabled());
+                    QVERIFY(!d.startButton()->isEnabled());
+                }
+                if (action == QStringLiteral("Esc"))
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                else
+                    button(d, action)->click();
+            });
+            d.snapButton()->click();
+            snapReturned = true;
+            QVERIFY(QTest::qWaitFor([&] { return acted; }, afterMs + 5000));
+
+            QVERIFY(!grabber->running());
+            QVERIFY(notifier.messages.empty());
+            QCOMPARE(d.status()->text(), QString());
+            if (action == QStringLiteral("Stop camera")) {
+                QVERIFY(d.isVisible());
+                QVERIFY(d.startButton()->isEnabled());
+                QVERIFY(!d.snapButton()->isEnabled());
+                QVERIFY(!d.stopButton()->isEnabled());
+            } else {
+                QVERIFY(!d.isVisible());
+                const bool accepted = action == QStringLiteral("OK") && grabbed;
+                QCOMPARE(d.result(), accepted ? QDialog::Accepted : QDialog::Rejected);
+            }
+            // A snap that finished gave the whole frame; one cut short gave nothing.
+            QCOMPARE(last.isNull(), !grabbed);
+            if (grabbed)
+                QCOMPARE(last.size(), QSize(320, 240));
+        }
+    }
+
     void snapLoadsTheCameraSource() {
         test::WindowHarness h;
         h.start();

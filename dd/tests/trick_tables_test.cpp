@@ -198,6 +198,63 @@ TEST_F(TrickTablesTest, AKilledHelperFailsItsCallOnlyAndTheNextAnalysisSolvesWha
     EXPECT_EQ(set.trickTable(0), first);
 }
 
+// Stopped between calls: the calls done keep their tables, the set is not analysed, nothing is
+// reported, no helper is left; the next analysis solves only what is left.
+TEST_F(TrickTablesTest, AStopBetweenCallsKeepsWhatIsDone) {
+    std::array<int, 4> suitOf = {0, 1, 2, 3};
+    std::vector<DdTable> expected;
+    for (int k = 0; k < 65; ++k) {
+        add(oneSuitEach(suitOf));
+        expected.push_back(oneSuitEachTable(suitOf));
+        std::next_permutation(suitOf.begin(), suitOf.end());
+    }
+    // The first call ends normally; the stop comes once its tables are in.
+    run.keepGoing = [&] { return !set.hasTrickTable(0); };
+    EXPECT_FALSE(analyse());
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_FALSE(set.ddValid());
+    ASSERT_EQ(calls.size(), 1u);
+    for (int k = 0; k < 65; ++k) {
+        EXPECT_EQ(set.hasTrickTable(k), k < 32) << "slot " << k;
+        if (k < 32) {
+            EXPECT_EQ(set.trickTable(k), expected[static_cast<std::size_t>(k)]) << "slot " << k;
+        }
+    }
+    EXPECT_TRUE(childProcesses().empty());
+
+    calls.clear();
+    run.keepGoing = {};
+    run.progress = [this](const DdProgress& p) { calls.push_back(p); };
+    EXPECT_TRUE(analyse());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text(), "Boards 33 to 64 of 65");
+    for (int k = 0; k < 65; ++k)
+        EXPECT_EQ(set.trickTable(k), expected[static_cast<std::size_t>(k)]) << "slot " << k;
+}
+
+// A helper that never answers: the stop ends the wait at once, long before its deadline, and
+// reports nothing; keepGoing is not asked again after it said no.
+TEST_F(TrickTablesTest, AStopEndsTheCallInProgress) {
+    add(mixedDeal(3));
+    run.helperPath = std::string(KESTROVA_TEST_DATA) + "/stalling_helper.sh";
+    run.batchTimeout = std::chrono::minutes(10);
+    // No on the third question during the call.
+    int askedInCall = 0;
+    int askedAfterNo = 0;
+    run.keepGoing = [&] {
+        if (askedInCall >= 3)
+            ++askedAfterNo;
+        return calls.empty() || ++askedInCall < 3;
+    };
+    EXPECT_FALSE(analyse());
+    EXPECT_EQ(askedAfterNo, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_FALSE(set.hasTrickTable(0));
+    EXPECT_FALSE(set.ddValid());
+    EXPECT_TRUE(childProcesses().empty());
+}
+
 TEST_F(TrickTablesTest, HelpersThatNeverAnswerAreGivenUpOnInTime) {
     struct Case {
         std::string helper;
@@ -292,6 +349,10 @@ TEST(DdProgressText, NamesTheBoardsOfTheCall) {
     EXPECT_EQ((DdProgress{32, 63, 99}.text()), "Boards 33 to 64 of 99");
     EXPECT_EQ((DdProgress{96, 98, 99}.text()), "Boards 97 to 99 of 99");
     EXPECT_EQ((DdProgress{0, 0, 1}.text()), "Board 1 of 1");
+    // A set that starts elsewhere is told by the numbers on its boards.
+    EXPECT_EQ((DdProgress{0, 31, 99, 950}.text()), "Boards 950 to 981 of 950 to 1048");
+    EXPECT_EQ((DdProgress{98, 98, 99, 950}.text()), "Board 1048 of 950 to 1048");
+    EXPECT_EQ((DdProgress{0, 0, 1, 7}.text()), "Board 7 of 7");
 }
 
 } // namespace
