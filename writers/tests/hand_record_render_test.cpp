@@ -1,8 +1,10 @@
 // Hand records as players see them: the writer's page rendered by wkhtmltopdf, measured from
-// inside the renderer and read back with poppler's pdftotext and pdfinfo. Renders are few and
+// inside the renderer and read back with poppler's pdftotext and pdfinfo; and the PDF title our
+// libwkhtmltox adds, read back the same way. Renders are few and
 // small: each one costs a second or two.
 #include "writers/html_writer.h"
 #include "writers/pdf_converter.h"
+#include "writers/wkhtmltox_shim/pdf_title.h"
 #include "writers/wkhtmltox_shim/run_program.h"
 
 #include "testsupport/deal_builders.h"
@@ -326,6 +328,29 @@ TEST(HandRecordRender, PdfOnLetterPaperWithTheEventAndDateAsItsTitle) {
         EXPECT_EQ(pdfInfo(r.paths.pdf, "Pages"), "1"); // the 24 boards fit the sheet
         EXPECT_EQ(pdfInfo(r.paths.pdf, "Title"), c.title);
     }
+}
+
+TEST(PdfTitle, AnyTextSurvivesAndTheLastTitleSetIsTheOneRead) {
+    test::TempDir dir;
+    const std::string html = dir.file("page.html");
+    std::ofstream(html) << "<!DOCTYPE html>\n<html><body><p>Board 1</p></body></html>\n";
+    const std::string pdf = dir.file("page.pdf");
+    ASSERT_EQ(run({"/usr/bin/wkhtmltopdf", "--quiet", html, pdf}).status, 0);
+    // A character outside the basic plane, and a byte that is not UTF-8.
+    ASSERT_TRUE(wk::setPdfTitle(pdf, "Pairs \xF0\x9F\x82\xA1 \xFF"));
+    EXPECT_EQ(pdfInfo(pdf, "Title"), "Pairs \xF0\x9F\x82\xA1 \xEF\xBF\xBD");
+    ASSERT_TRUE(wk::setPdfTitle(pdf, "Teams (final)"));
+    EXPECT_EQ(pdfInfo(pdf, "Title"), "Teams (final)");
+    EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+    EXPECT_NE(pdfText(pdf).find("Board 1"), std::string::npos);
+
+    // A file this cannot follow is left as it was.
+    const std::string other = dir.file("other.pdf");
+    std::ofstream(other) << "%PDF-1.4\nno trailer here\n";
+    EXPECT_FALSE(wk::setPdfTitle(other, "Pairs"));
+    EXPECT_EQ(readFile(other), "%PDF-1.4\nno trailer here\n");
+    EXPECT_FALSE(wk::setPdfTitle(dir.file("missing.pdf"), "Pairs"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.pdf")));
 }
 
 } // namespace
