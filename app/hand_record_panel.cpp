@@ -22,7 +22,7 @@ std::string selectedText(const QComboBox& list) {
 
 HandRecordPanel::HandRecordPanel(QWidget* parent)
     : QWidget(parent), dealsPerPage_(new NumberBox(2, this)), layout_(new QComboBox(this)),
-      language_(new QComboBox(this)), printMedia_(new QComboBox(this)),
+      language_(new QComboBox(this)), printMedia_(new QComboBox(this)), paper_(new QComboBox(this)),
       tenForTen_(new QCheckBox(QStringLiteral("10 for Ten"), this)) {
     dealsPerPage_->setFixedSize(fontMetrics().averageCharWidth() * 8,
                                 dealsPerPage_->edit()->sizeHint().height());
@@ -31,6 +31,10 @@ HandRecordPanel::HandRecordPanel(QWidget* parent)
     form->addRow(QStringLiteral("Layout"), layout_);
     form->addRow(QStringLiteral("Language"), language_);
     form->addRow(QStringLiteral("Print Media"), printMedia_);
+    // A4 everywhere but where US Letter is the norm, as in every ACBL club.
+    paper_->addItem(QStringLiteral("A4"));
+    paper_->addItem(QStringLiteral("Letter"));
+    form->addRow(QStringLiteral("Paper"), paper_);
     form->addRow(QString(), tenForTen_);
 }
 
@@ -48,6 +52,7 @@ void HandRecordPanel::load(const HandRecordOptions& inForce, bool tenInDigits,
     fillStyleList(*language_, css, kLanguagePrefix, inForce.language, notifier);
     printMedia_->addItem(QStringLiteral("none"));
     fillStyleList(*printMedia_, css, kPrintPrefix, inForce.printMedia, notifier);
+    paper_->setCurrentIndex(inForce.paper == "Letter" ? 1 : 0);
 }
 
 HandRecordOptions HandRecordPanel::read(const HandRecordOptions& previous) const {
@@ -60,6 +65,7 @@ HandRecordOptions HandRecordPanel::read(const HandRecordOptions& previous) const
     o.layout = selectedText(*layout_);
     o.language = selectedText(*language_);
     o.printMedia = selectedText(*printMedia_);
+    o.paper = selectedText(*paper_);
     return o;
 }
 

@@ -15,7 +15,7 @@ class Notifier;
 class NumberBox;
 
 // The hand-record controls both settings dialogs share: deals per page, the Layout, Language
-// and Print Media lists filled from the style files, and "10 for Ten".
+// and Print Media lists filled from the style files, the Paper list and "10 for Ten".
 class HandRecordPanel : public QWidget {
     Q_OBJECT
   public:
@@ -34,6 +34,7 @@ class HandRecordPanel : public QWidget {
     QComboBox* layoutList() const { return layout_; }
     QComboBox* languageList() const { return language_; }
     QComboBox* printMediaList() const { return printMedia_; }
+    QComboBox* paperList() const { return paper_; }
     QCheckBox* tenForTen() const { return tenForTen_; }
 
   private:
@@ -41,6 +42,7 @@ class HandRecordPanel : public QWidget {
     QComboBox* layout_;
     QComboBox* language_;
     QComboBox* printMedia_;
+    QComboBox* paper_;
     QCheckBox* tenForTen_;
 };
 

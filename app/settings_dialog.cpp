@@ -193,6 +193,7 @@ void SettingsDialog::accept() {
     s.language = o.language;
     s.printMedia = o.printMedia;
     s.tenInDigits = o.tenInDigits ? 1 : 0;
+    s.paper = o.paper;
     s.doDoubleDummy = doubleDummy_->isChecked() ? 1 : 0;
     // A disabled box still reports the state it shows, which is the stored one.
     int32_t* flags[] = {&s.allowFullSourceSave, &s.allowSourceFileLoad, &s.allowEntropyFileLoad,

@@ -41,6 +41,7 @@ void applySettings(const Settings& s, AppliedSettings& applied) {
     applied.handRecord.printMedia = upToNull(s.printMedia);
     applied.handRecord.tenInDigits = s.tenInDigits != 0;
     applied.handRecord.dealsPerPage = s.dealsPerPage;
+    applied.handRecord.paper = upToNull(s.paper);
 }
 
 void deleteSettingsStore(SettingsStore& store, Settings& s, const std::string& programFolder,

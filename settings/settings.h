@@ -24,6 +24,7 @@ struct Settings {
     std::string printMedia = "none";
     int32_t tenInDigits = 0;
     int32_t dealsPerPage = 24;
+    std::string paper = "A4"; // "A4" or "Letter"
     // "Files"
     std::string workingDirectory, ddsDll, luaDll, wkhtmltoxDll;
     // "Security"

@@ -54,7 +54,7 @@ constexpr TextField text(std::string Settings::*field, Limit limit = Limit::Char
 }
 
 // In the order they are read.
-const std::array<StoredValue, 23> kValues = {{
+const std::array<StoredValue, 24> kValues = {{
     {"Main", "NumberOfBoards", number(&Settings::numberOfBoards)},
     {"Main", "EntropySource", number(&Settings::entropySource)},
     {"Output", "DoDoubleDummy", number(&Settings::doDoubleDummy)},
@@ -65,6 +65,7 @@ const std::array<StoredValue, 23> kValues = {{
     {"Output", "PrintMedia", text(&Settings::printMedia)},
     {"Output", "TenInDigits", number(&Settings::tenInDigits)},
     {"Output", "DealsPerPage", number(&Settings::dealsPerPage)},
+    {"Output", "Paper", text(&Settings::paper)},
     {"Files", "WorkingDirectory", text(&Settings::workingDirectory)},
     {"Files", "DDSDLL", text(&Settings::ddsDll)},
     {"Files", "LuaDLL", text(&Settings::luaDll)},

@@ -11,6 +11,8 @@ struct HandRecordOptions {
     std::string printMedia = "none";
     bool tenInDigits = false;
     int dealsPerPage = 24;
+    // The sheet of paper the PDF and the print stylesheet are made for: "A4" or "Letter".
+    std::string paper = "A4";
 };
 
 } // namespace kestrova

@@ -7,6 +7,7 @@
 #include "writers/board_conventions.h"
 #include "writers/pdf_converter.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <ostream>
@@ -27,6 +28,12 @@ struct SuitLine {
     int suit;
     std::string_view open;
 };
+
+// By seat in the order of dealerOf, and by vulnerability in the order of vulnerabilityOf.
+constexpr std::array<std::string_view, kHands> kDealerClasses = {"dealern", "dealere", "dealers",
+                                                                 "dealerw"};
+constexpr std::array<std::string_view, 4> kVulnerabilityClasses = {"vulnone", "vulns", "vulew",
+                                                                   "vulall"};
 
 constexpr std::array<SuitLine, kSuits> kSuitLines = {{
     {0, "<div class='spadebox'></div><div class='spadesuit'>"},
@@ -141,9 +148,40 @@ std::vector<std::string> stylesheetList(const HandRecordOptions& options) {
                                      "css/KestrovaLang" + options.language + ".css"};
     if (options.printMedia != "none")
         list.push_back("css/Kestrova" + options.printMedia + "Layout" + options.layout + ".css");
+    if (options.paper == "Letter")
+        list.emplace_back("css/KestrovaPaperLetter.css");
     if (options.tenInDigits)
         list.emplace_back("css/Kestrova10.css");
     return list;
+}
+
+int boardsPerPageBox(const HandRecordOptions& options) {
+    const int perPage = options.dealsPerPage >= 1 ? options.dealsPerPage : 1;
+    const std::string& name = options.layout;
+    const auto x = name.find('x');
+    const auto digits = [&](size_t from, size_t to) {
+        return to > from && to - from <= 2 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                           name.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (x == std::string::npos || !digits(0, x) || !digits(x + 1, name.size()))
+        return perPage;
+    const int onSheet = std::stoi(name.substr(0, x)) * std::stoi(name.substr(x + 1));
+    return onSheet >= 1 ? std::min(perPage, onSheet) : perPage;
+}
+
+std::string pageLanguage(const std::string& language) {
+    std::string tag;
+    for (const char c : language) {
+        if (c >= 'A' && c <= 'Z')
+            tag += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c == '-' && !tag.empty()))
+            tag += c;
+        else
+            return std::string();
+    }
+    return tag;
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -175,7 +213,7 @@ void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifi
         std::ostream& out = *file;
         const DealSet& set = *context.dealSet;
         const HandRecordOptions& options = context.handRecord;
-        const int perPage = options.dealsPerPage >= 1 ? options.dealsPerPage : 1;
+        const int perPage = boardsPerPageBox(options);
         const std::string outputFolder = outputFolderOf(context.outputBase);
         const std::string pageName = context.outputBase.substr(outputFolder.size());
         const bool withResults = context.solveDoubleDummy && set.ddValid();
@@ -183,7 +221,13 @@ void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifi
         std::error_code ec;
         fs::create_directory(fs::u8path(outputFolder + "css"), ec);
 
-        out << "<!DOCTYPE html>" << kCrLf << "<html>" << kCrLf << "<head>" << kCrLf;
+        const std::string lang = pageLanguage(options.language);
+        out << "<!DOCTYPE html>" << kCrLf;
+        if (lang.empty())
+            out << "<html>" << kCrLf;
+        else
+            out << "<html lang='" << lang << "'>" << kCrLf;
+        out << "<head>" << kCrLf;
         // Declared so that site and event names outside ASCII show as written.
         out << "<meta charset='utf-8'>" << kCrLf;
         out << "<title>" << escapeHtml(context.event) << "</title>" << kCrLf;
@@ -203,10 +247,11 @@ void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifi
             out << "<div class = 'dealbox" << position + 1 << "'>" << kCrLf
                 << "<div class='boardno'>" << board << "</div>" << kCrLf << kCrLf;
             writeHand(out, deal, North, "<div class='northbox'>");
-            out << "<div class = 'dealvulbox'><div class = 'dealvultext'>"
-                << HandNames[static_cast<size_t>(dealerOf(board))] << "<br>"
-                << VulnerabilityTexts[static_cast<size_t>(vulnerabilityOf(board))] << "</div></div>"
-                << kCrLf << kCrLf;
+            // Empty label spans, named by seat and vulnerability; the language sheet fills them.
+            out << "<div class = 'dealvulbox'><div class = 'dealvultext'><span class = '"
+                << kDealerClasses[static_cast<size_t>(dealerOf(board))] << "'></span><br><span "
+                << "class = '" << kVulnerabilityClasses[static_cast<size_t>(vulnerabilityOf(board))]
+                << "'></span></div></div>" << kCrLf << kCrLf;
             writeHand(out, deal, West, "<div class='westbox'>");
             writeHand(out, deal, East, "<div class='eastbox'>");
             writeHand(out, deal, South, "<div class='southbox'>");

@@ -11,8 +11,17 @@ namespace kestrova {
 class Notifier;
 
 // The stylesheets a page links, in order, as relative paths ("css/KestrovaLayout6x4.css"):
-// layout, language, the print-media sheet unless it is "none", and the ten sheet.
+// layout, language, the print-media sheet unless it is "none", the paper sheet for Letter, and
+// the ten sheet.
 std::vector<std::string> stylesheetList(const HandRecordOptions& options);
+
+// How many boards one page box holds: the deals per page, but no more than a layout named
+// "<rows>x<columns>" prints on one sheet, so that every sheet carries its heading.
+int boardsPerPageBox(const HandRecordOptions& options);
+
+// The page's lang attribute: the language sheet's name in lower case ("Fr" -> "fr"); empty when
+// the name is not a language tag of letters and hyphens.
+std::string pageLanguage(const std::string& language);
 
 // "&", "<" and ">" as entities, so that site and event texts never become markup.
 std::string escapeHtml(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "engine/notifier.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,17 @@ PdfLogs& programPdfLogs() {
     return logs;
 }
 
+std::string paperSizeFor(const HandRecordOptions& options) {
+    return options.paper == "Letter" ? "Letter" : "A4";
+}
+
+std::string pdfTitleFor(const WriteContext& context) {
+    const RunDate& d = context.date;
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return context.event.empty() ? std::string(date) : context.event + " " + date;
+}
+
 std::string pdfPathFor(const std::string& pagePath) {
     const auto dot = pagePath.rfind('.');
     if (dot == std::string::npos)
@@ -122,11 +134,12 @@ void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& not
 
     wk.init(0);
     Handle global = wk.createGlobalSettings();
-    wk.setGlobalSetting(global, "size.paperSize", "A4");
+    wk.setGlobalSetting(global, "size.paperSize", paperSizeFor(context.handRecord).c_str());
     wk.setGlobalSetting(global, "orientation", "Portrait");
     wk.setGlobalSetting(global, "colorMode", "Color");
     paths.pdf = pdfPathFor(paths.html);
     wk.setGlobalSetting(global, "out", paths.pdf.c_str());
+    wk.setGlobalSetting(global, "documentTitle", pdfTitleFor(context).c_str());
 
     Handle converter = wk.createConverter(global);
     Handle object = wk.createObjectSettings();

@@ -18,14 +18,21 @@ struct PdfLogs {
 // The program's logs: they outlive each conversion, which empties them when it starts.
 PdfLogs& programPdfLogs();
 
+// The library's paper size for the hand-record paper: "Letter", or "A4" for anything else.
+std::string paperSizeFor(const HandRecordOptions& options);
+
+// The PDF's Title: the event and the date, "Spring Pairs 2020-05-17"; the date alone when there
+// is no event.
+std::string pdfTitleFor(const WriteContext& context);
+
 // "Name.html" -> "Name.pdf": everything after the last "." becomes "pdf".
 std::string pdfPathFor(const std::string& pagePath);
 
-// Converts the page at paths.html (A4 portrait, colour, print media) to pdfPathFor(paths.html),
-// with the library at context.wkhtmltoxDLL. Sets paths.pdf once the library is bound, even when
-// the conversion then fails. Saves outputBase + "pdfErrors.txt" and "pdfWarnings.txt" when the
-// library reported anything of that kind; empty logs leave older files in place. Every failure
-// is reported through the notifier.
+// Converts the page at paths.html (portrait on the hand-record paper, colour, print media) to
+// pdfPathFor(paths.html), with the library at context.wkhtmltoxDLL. Sets paths.pdf once the library
+// is bound, even when the conversion then fails. Saves outputBase + "pdfErrors.txt" and
+// "pdfWarnings.txt" when the library reported anything of that kind; empty logs leave older files
+// in place. Every failure is reported through the notifier.
 void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& notifier,
                   PdfLogs& logs = programPdfLogs());
 

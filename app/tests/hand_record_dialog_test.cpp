@@ -18,7 +18,7 @@ namespace {
 
 bool operator==(const HandRecordOptions& a, const HandRecordOptions& b) {
     return a.layout == b.layout && a.language == b.language && a.printMedia == b.printMedia &&
-           a.tenInDigits == b.tenInDigits && a.dealsPerPage == b.dealsPerPage;
+           a.tenInDigits == b.tenInDigits && a.dealsPerPage == b.dealsPerPage && a.paper == b.paper;
 }
 
 std::unique_ptr<HandRecordDialog> open(SettingsFixture& f) {
@@ -32,7 +32,7 @@ class HandRecordDialogTest : public QObject {
   private slots:
     void opensWithTheOptionsInForce() {
         SettingsFixture f;
-        f.applied.handRecord = {"4x4", "Fr", "Mono", true, 24};
+        f.applied.handRecord = {"4x4", "Fr", "Mono", true, 24, "Letter"};
         auto d = open(f);
         QCOMPARE(d->windowTitle(), QStringLiteral("Hand record settings"));
         HandRecordPanel* p = d->panel();
@@ -42,6 +42,7 @@ class HandRecordDialogTest : public QObject {
         QCOMPARE(p->layoutList()->currentText(), QStringLiteral("4x4"));
         QCOMPARE(p->languageList()->currentText(), QStringLiteral("Fr"));
         QCOMPARE(p->printMediaList()->currentText(), QStringLiteral("Mono"));
+        QCOMPARE(p->paperList()->currentText(), QStringLiteral("Letter"));
         QVERIFY(p->tenForTen()->isChecked());
     }
 
@@ -93,6 +94,7 @@ class HandRecordDialogTest : public QObject {
         p->layoutList()->setCurrentText(QStringLiteral("4x4"));
         p->languageList()->setCurrentText(QStringLiteral("Fr"));
         p->printMediaList()->setCurrentText(QStringLiteral("Mono"));
+        p->paperList()->setCurrentText(QStringLiteral("Letter"));
         p->tenForTen()->setChecked(true);
         d->reject();
         QVERIFY(f.applied.handRecord == before);
@@ -104,10 +106,13 @@ class HandRecordDialogTest : public QObject {
         auto d = open(f);
         HandRecordPanel* p = d->panel();
         p->layoutList()->setCurrentText(QStringLiteral("4x4"));
+        QCOMPARE(p->paperList()->currentText(), QStringLiteral("A4"));
         p->printMediaList()->setCurrentText(QStringLiteral("Mono"));
+        p->paperList()->setCurrentText(QStringLiteral("Letter"));
         p->tenForTen()->setChecked(true);
         d->accept();
-        QVERIFY(f.applied.handRecord == (HandRecordOptions{"4x4", "En", "Mono", true, 24}));
+        QVERIFY(f.applied.handRecord ==
+                (HandRecordOptions{"4x4", "En", "Mono", true, 24, "Letter"}));
         QCOMPARE(f.settings.layout, std::string("6x4"));
         QVERIFY(!std::filesystem::exists(f.store.file()));
         // "Reset" puts the settings in force again.

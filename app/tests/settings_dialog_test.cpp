@@ -80,6 +80,7 @@ class SettingsDialogTest : public QObject {
         d->handRecord()->layoutList()->setCurrentText(QStringLiteral("4x4"));
         d->handRecord()->dealsPerPage()->setText(QStringLiteral("6"));
         d->handRecord()->tenForTen()->setChecked(true);
+        d->handRecord()->paperList()->setCurrentText(QStringLiteral("Letter"));
         d->securityBox(SettingsDialog::DealsLoad)->setChecked(false);
         d->libraryBox(SettingsDialog::Wkhtmltox)->setText(QStringLiteral("/opt/w/libw.so"));
         d->accept();
@@ -94,10 +95,12 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(stored.layout, std::string("4x4"));
         QCOMPARE(stored.dealsPerPage, 6);
         QCOMPARE(stored.tenInDigits, 1);
+        QCOMPARE(stored.paper, std::string("Letter"));
         QCOMPARE(stored.allowDealsLoad, 0);
         QCOMPARE(stored.wkhtmltoxDll, std::string("/opt/w/libw.so"));
         QCOMPARE(f.applied.handRecord.layout, std::string("4x4"));
         QCOMPARE(f.applied.handRecord.dealsPerPage, 6);
+        QCOMPARE(f.applied.handRecord.paper, std::string("Letter"));
         QVERIFY(f.applied.handRecord.tenInDigits);
     }
 

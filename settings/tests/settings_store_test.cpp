@@ -97,6 +97,7 @@ TEST_F(SettingsStoreTest, FirstLoadWritesEveryDefault) {
         {"Output", "PrintMedia", "none"},
         {"Output", "TenInDigits", 0},
         {"Output", "DealsPerPage", 24},
+        {"Output", "Paper", "A4"},
         {"Files", "WorkingDirectory", programFolder + "Outputs/"},
         {"Files", "DDSDLL", programFolder + "dll/libdds.so"},
         {"Files", "LuaDLL", programFolder + "dll/liblua53.so"},

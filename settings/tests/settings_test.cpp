@@ -26,6 +26,7 @@ Settings changedSettings() {
     s.printMedia = "A4";
     s.tenInDigits = 1;
     s.dealsPerPage = 3;
+    s.paper = "Letter";
     s.workingDirectory = "/elsewhere/";
     s.ddsDll = "/lib/a.so";
     s.luaDll = "/lib/b.so";
@@ -112,6 +113,7 @@ TEST(ApplySettings, FillsTheRunTimeCopies) {
     s.printMedia = "A4";
     s.tenInDigits = 3;
     s.dealsPerPage = 12;
+    s.paper = "Letter";
     AppliedSettings applied;
     applySettings(s, applied);
     EXPECT_TRUE(applied.solveDoubleDummy);
@@ -121,6 +123,7 @@ TEST(ApplySettings, FillsTheRunTimeCopies) {
     EXPECT_EQ(applied.handRecord.printMedia, "A4");
     EXPECT_TRUE(applied.handRecord.tenInDigits);
     EXPECT_EQ(applied.handRecord.dealsPerPage, 12);
+    EXPECT_EQ(applied.handRecord.paper, "Letter");
 
     s.doDoubleDummy = 0;
     s.tenInDigits = 0;

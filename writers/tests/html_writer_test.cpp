@@ -41,6 +41,7 @@ TEST(HtmlStylesheets, LinksFollowTheOptions) {
         const char* printMedia;
         bool ten;
         std::vector<std::string> links;
+        const char* paper = "A4";
     };
     const Case cases[] = {
         {"none", false, {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css"}},
@@ -55,15 +56,26 @@ TEST(HtmlStylesheets, LinksFollowTheOptions) {
         {"none",
          true,
          {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/Kestrova10.css"}},
+        // Letter paper adds its sheet after the print sheet; the ten sheet stays last.
+        {"Mono",
+         true,
+         {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/KestrovaMonoLayout3x2.css",
+          "css/KestrovaPaperLetter.css", "css/Kestrova10.css"},
+         "Letter"},
+        {"none",
+         false,
+         {"css/KestrovaLayout3x2.css", "css/KestrovaLangNl.css", "css/KestrovaPaperLetter.css"},
+         "Letter"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.printMedia) + (c.ten ? " ten" : ""));
+        SCOPED_TRACE(std::string(c.printMedia) + (c.ten ? " ten " : " ") + c.paper);
         HtmlRun run;
         run.setSampleBoards(1, 1);
         run.context.handRecord.layout = "3x2";
         run.context.handRecord.language = "Nl";
         run.context.handRecord.printMedia = c.printMedia;
         run.context.handRecord.tenInDigits = c.ten;
+        run.context.handRecord.paper = c.paper;
         EXPECT_EQ(stylesheetList(run.context.handRecord), c.links);
         EXPECT_EQ(matches(run.write(),
                           "<link rel = 'stylesheet' type = 'text/css' href = '([^']*)'>\r\n"),
@@ -96,12 +108,19 @@ TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
         int first, from, to, perPage;
         int pages;
         std::vector<std::string> dealBoxes;
+        const char* layout = "6x4";
     };
     const Case cases[] = {
         {"exact pages", 1, 1, 4, 2, 2, {"1", "2", "1", "2"}},
         {"partial last page", 1, 1, 5, 2, 3, {"1", "2", "1", "2", "1"}},
         {"one a page", 1, 1, 3, 1, 3, {"1", "1", "1"}},
         {"from above first", 10, 12, 14, 24, 1, {"1", "2", "3"}},
+        // A page box never holds more boards than the layout prints on one sheet, so that
+        // every sheet has its heading.
+        {"3x2 at 24 a page", 1, 1, 8, 24, 2, {"1", "2", "3", "4", "5", "6", "1", "2"}, "3x2"},
+        {"3x2 at 4 a page", 1, 1, 5, 4, 2, {"1", "2", "3", "4", "1"}, "3x2"},
+        {"1x1 at 24 a page", 1, 1, 3, 24, 3, {"1", "1", "1"}, "1x1"},
+        {"a layout not named rows x columns", 1, 1, 5, 24, 1, {"1", "2", "3", "4", "5"}, "Wide"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +129,7 @@ TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
         run.context.fromBoard = c.from;
         run.context.toBoard = c.to;
         run.context.handRecord.dealsPerPage = c.perPage;
+        run.context.handRecord.layout = c.layout;
         const std::string page = run.write();
         EXPECT_EQ(matches(page, "<div class = 'dealbox(\\d+)'>").size(), c.dealBoxes.size());
         EXPECT_EQ(matches(page, "<div class = 'dealbox(\\d+)'>"), c.dealBoxes);
@@ -218,13 +238,53 @@ TEST(HtmlText, DeclaresUtf8AndEscapesMarkupInNames) {
     run.context.event = "Juniors <U25> & Seniors";
     run.context.title = "K&R";
     const std::string page = run.write();
-    EXPECT_EQ(page.find("<html>\r\n<head>\r\n<meta charset='utf-8'>\r\n<title>"),
+    // The lang attribute is this issue's change of bytes: the language sheet's language.
+    EXPECT_EQ(page.find("<html lang='en'>\r\n<head>\r\n<meta charset='utf-8'>\r\n<title>"),
               sizeof("<!DOCTYPE html>\r\n") - 1);
     EXPECT_NE(page.find("<title>Juniors &lt;U25&gt; &amp; Seniors</title>"), std::string::npos);
     EXPECT_NE(page.find("<p>Juniors &lt;U25&gt; &amp; Seniors</p>"), std::string::npos);
     EXPECT_NE(page.find("<p>Caf\xC3\xA9 &lt;b&gt;</p>"), std::string::npos);
     EXPECT_NE(page.find("</i> printed by K&amp;R</div>"), std::string::npos);
     EXPECT_EQ(page.find("<U25>"), std::string::npos);
+}
+
+TEST(HtmlText, LangAttributeComesFromTheLanguageSheetsName) {
+    struct Case {
+        const char* language;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"Fr", "<html lang='fr'>"},
+        {"pt-BR", "<html lang='pt-br'>"},
+        // Anything but letters and hyphens gives no attribute rather than markup.
+        {"Fr' onload='x", "<html>"},
+        {"-De", "<html>"},
+        {"", "<html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        HtmlRun run;
+        run.setSampleBoards(1, 1);
+        run.context.handRecord.language = c.language;
+        const std::string page = run.write();
+        EXPECT_EQ(page.find(std::string(c.html) + "\r\n<head>"), sizeof("<!DOCTYPE html>\r\n") - 1);
+    }
+}
+
+TEST(HtmlText, DealerAndVulnerabilityAreLabelSpansForTheLanguageSheet) {
+    HtmlRun run;
+    run.setSampleBoards(1, 6);
+    run.context.toBoard = 6;
+    const std::string page = run.write();
+    const std::vector<std::string> labels = {
+        "dealern'></span><br><span class = 'vulnone", "dealere'></span><br><span class = 'vulns",
+        "dealers'></span><br><span class = 'vulew",   "dealerw'></span><br><span class = 'vulall",
+        "dealern'></span><br><span class = 'vulns",   "dealere'></span><br><span class = 'vulew"};
+    EXPECT_EQ(matches(page, "<div class = 'dealvultext'><span class = '([a-z]+'></span><br><span "
+                            "class = '[a-z]+)'></span></div></div>"),
+              labels);
+    EXPECT_EQ(page.find("North"), std::string::npos);
+    EXPECT_EQ(page.find("Love all"), std::string::npos);
 }
 
 TEST(HtmlFailures, NoPageMeansNoStylesheetsAndNoPdf) {

@@ -1,6 +1,7 @@
 // The HTML-to-PDF library for systems that ship wkhtmltopdf only as a program: the settings
 // become the program's options, one conversion is one run of the program, and its "Warning:" and
 // "Error:" lines reach the callbacks.
+#include "pdf_title.h"
 #include "run_program.h"
 #include "wkhtmltox_api.h"
 
@@ -304,6 +305,9 @@ KESTROVA_WK_EXPORT int wkhtmltopdf_convert(wkhtmltopdf_converter* c) {
         report(c, c->onError, "Could not write " + out);
         return 0;
     }
+    const std::string title = valueOf(c->global->values, "documentTitle");
+    if (!title.empty() && !kestrova::wk::setPdfTitle(out, title))
+        report(c, c->onWarning, "Could not set the title of " + out);
     return 1;
 }
 
