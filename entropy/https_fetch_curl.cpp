@@ -1,4 +1,5 @@
-#include "entropy/https_fetch.h"
+// The web plugin: HTTPS requests over libcurl.
+#include "entropy/https_plugin.h"
 
 #include <curl/curl.h>
 
@@ -50,9 +51,7 @@ bool globalInit() {
     return ok;
 }
 
-} // namespace
-
-HttpsAnswer fetchHttps(const HttpsRequest& request) {
+HttpsAnswer curlFetch(const HttpsRequest& request) {
     HttpsAnswer answer;
     if (!globalInit())
         return answer;
@@ -104,7 +103,7 @@ HttpsAnswer fetchHttps(const HttpsRequest& request) {
     return answer;
 }
 
-std::string hostOf(const std::string& url) {
+std::string curlHostOf(const std::string& url) {
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     char* host = nullptr;
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
@@ -115,4 +114,12 @@ std::string hostOf(const std::string& url) {
     return text;
 }
 
+constexpr HttpsFunctions kFunctions{&curlFetch, &curlHostOf};
+
+} // namespace
 } // namespace kestrova
+
+extern "C" __attribute__((visibility("default"))) const kestrova::HttpsFunctions*
+kestrova_https_functions_v1() {
+    return &kestrova::kFunctions;
+}
