@@ -57,6 +57,15 @@ for lib in "$root"/opt/kestrova/dll/*; do
     echo "$(basename "$lib") -> $(readlink -f "$lib" | sed "s|^$root||")"
 done
 
+echo "== the program's plugins find their libraries"
+for plugin in libkestrova_camera.so libkestrova_microphone.so libkestrova_web.so; do
+    [ -f "$root/opt/kestrova/dll/$plugin" ] || { echo "$plugin is not installed" >&2; exit 1; }
+    if in_root ldd "/opt/kestrova/dll/$plugin" | grep "not found"; then
+        echo "$plugin lacks a library" >&2
+        exit 1
+    fi
+done
+
 echo "== a night's boards by script with no display, as an unprivileged user"
 in_root useradd -m organiser
 home=$root/home/organiser

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <pwd.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -140,6 +142,30 @@ Read readValue(const Json& rootKey, const StoredValue& v, Settings& s) {
     return Read::Ok;
 }
 
+// A store that holds an Internet key is for its owner's eyes alone: one that others may read
+// (copied in, or written by an older program) is made owner-only as soon as it is read. A link
+// is never followed for this.
+void protectInternetKey(const fs::path& file, const Json& doc) {
+    const Json* key = &doc;
+    for (const char* name : {kRootKey[0], kRootKey[1], kRootKey[2], "Internet", "AnuApiKey"}) {
+        if (!key->is_object())
+            return;
+        const auto next = key->find(name);
+        if (next == key->end())
+            return;
+        key = &*next;
+    }
+    if (!key->is_string() || key->get_ref<const std::string&>().empty())
+        return;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0)
+        ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 enum class StoreState { Missing, Readable, Unreadable, Inaccessible };
 
 struct StoreFile {
@@ -184,6 +210,7 @@ StoreFile readStore(const fs::path& file) {
         }
         key = &*next;
     }
+    protectInternetKey(file, store.doc);
     return store;
 }
 

@@ -1,4 +1,4 @@
-#include "app/devices/device_seams.h"
+#include "app/devices/device_plugins.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -212,9 +212,8 @@ class QtFrameGrabber : public FrameGrabber {
 };
 
 } // namespace
-
-std::unique_ptr<FrameGrabber> makeQtFrameGrabber() {
-    return std::make_unique<QtFrameGrabber>();
-}
-
 } // namespace kestrova
+
+KESTROVA_PLUGIN_ENTRY kestrova::FrameGrabber* kestrova_make_frame_grabber_v1() {
+    return new kestrova::QtFrameGrabber();
+}

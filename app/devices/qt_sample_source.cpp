@@ -1,4 +1,4 @@
-#include "app/devices/device_seams.h"
+#include "app/devices/device_plugins.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -97,9 +97,8 @@ class QtSampleSource : public SampleSource {
 };
 
 } // namespace
-
-std::unique_ptr<SampleSource> makeQtSampleSource() {
-    return std::make_unique<QtSampleSource>();
-}
-
 } // namespace kestrova
+
+KESTROVA_PLUGIN_ENTRY kestrova::SampleSource* kestrova_make_sample_source_v1() {
+    return new kestrova::QtSampleSource();
+}

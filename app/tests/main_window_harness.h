@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/control_ids.h"
 #include "app/controller.h"
 #include "app/devices/device_seams.h"
 #include "app/main_window.h"
@@ -8,7 +7,9 @@
 #include "app/range_selector.h"
 #include "app/shell_opener.h"
 #include "app/verify_dialog.h"
+#include "engine/control_ids.h"
 #include "engine/deal_maker.h"
+#include "engine/plugin_library.h"
 #include "settings_fixture.h"
 #include "testsupport/file_text.h"
 
@@ -58,6 +59,8 @@ class WindowHarness {
 
     // Every outside answer the harness controls; start() opens a window on it.
     Environment environment() {
+        // The real camera, microphone and web requests come from the build's plugins.
+        setPluginFolder(KESTROVA_PLUGIN_FOLDER);
         Environment env;
         env.notifier = &notifier;
         env.fileDialogs = &dialogs;

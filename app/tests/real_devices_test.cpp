@@ -4,6 +4,7 @@
 #include "app/devices/camera_dialog.h"
 #include "app/devices/device_seams.h"
 #include "app/devices/frame_pixels.h"
+#include "engine/plugin_library.h"
 #include "entropy/sound.h"
 #include "main_window_harness.h"
 #include "testsupport/file_text.h"
@@ -66,6 +67,7 @@ class RealDevicesTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
+        setPluginFolder(KESTROVA_PLUGIN_FOLDER);
         // The README's test command starts the services and asks for them: there a missing
         // or dead daemon is a failure, not a reason to skip.
         const QString why = useTestServices();

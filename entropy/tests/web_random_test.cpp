@@ -1,6 +1,8 @@
 #include "entropy/web_random.h"
 
 #include "engine/entropy_pool.h"
+#include "engine/plugin_library.h"
+#include "entropy/https_fetch.h"
 #include "testsupport/local_https_server.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
@@ -65,6 +67,8 @@ std::string poolHex(const EntropyPool& pool) {
 class WebRandomTest : public ::testing::Test {
   protected:
     WebRandomTest() {
+        // The requests go through the build's web plugin.
+        setPluginFolder(KESTROVA_PLUGIN_FOLDER);
         // A proxy set for this machine must not carry the loopback requests elsewhere.
         setenv("NO_PROXY", "127.0.0.1", 1);
         setenv("no_proxy", "127.0.0.1", 1);
@@ -372,6 +376,37 @@ TEST_F(WebRandomTest, AKeyWithALineBreakIsNeverSent) {
     EXPECT_EQ(notifier.messages[0].text,
               std::string(kAnuFailed) + "the API key holds control characters");
     EXPECT_THAT(notifier.messages[0].text, Not(HasSubstr("injected")));
+}
+
+// A program folder without the web plugin: no request leaves, each step says the link could not
+// be opened, and the request's answer names the plugin that is missing.
+TEST_F(WebRandomTest, AMissingWebPluginGivesTheOpenFailure) {
+    const test::TempDir empty;
+    setPluginFolder(empty.path().string() + "/");
+    server.setAnswer(Answer(spaced(hexDigits(12))));
+    pool.setWanted(1);
+    radioNoiseStep(pool, options, notifier);
+    anuStep(pool, options, notifier);
+    EXPECT_EQ(notifier.messages,
+              (std::vector<test::Message>{{"Failed to open internet link", "Error"},
+                                          {"Failed to open internet link", "Error"}}));
+    EXPECT_EQ(pool.count(), 0);
+    EXPECT_TRUE(requests().empty());
+
+    HttpsRequest request;
+    request.url = server.address();
+    request.bufferSize = 16;
+    const HttpsAnswer answer = fetchHttps(request);
+    EXPECT_FALSE(answer.opened);
+    EXPECT_THAT(answer.failure, HasSubstr("libkestrova_web.so"));
+    EXPECT_EQ(hostOf("https://qrng.anu.edu.au/x"), "");
+
+    // Put back, the plugin is found at the next request.
+    setPluginFolder(KESTROVA_PLUGIN_FOLDER);
+    EXPECT_EQ(hostOf("https://qrng.anu.edu.au/x"), "qrng.anu.edu.au");
+    radioNoiseStep(pool, options, notifier);
+    EXPECT_EQ(requests().size(), 1u);
+    EXPECT_EQ(pool.count(), 12);
 }
 
 TEST(WebRandomUrls, AddressesAndAmounts) {

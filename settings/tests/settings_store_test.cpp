@@ -324,6 +324,38 @@ TEST_F(SettingsStoreTest, TheStoreFileIsReadableByItsOwnerAlone) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A store others may read (copied in, or from an older program) loses the others' access when a
+// load reads an Internet key in it; one without a key keeps its permissions.
+TEST_F(SettingsStoreTest, AReadableStoreHoldingAKeyIsMadeOwnerOnlyWhenRead) {
+    struct Row {
+        const char* key;
+        fs::perms before;
+        fs::perms after;
+    };
+    constexpr auto owner = fs::perms::owner_read | fs::perms::owner_write;
+    const Row rows[] = {
+        {"secret-key", owner | fs::perms::group_read | fs::perms::others_read, owner},
+        {"secret-key", owner | fs::perms::group_read, owner},
+        {"secret-key", owner | fs::perms::others_read | fs::perms::others_write, owner},
+        {"secret-key", owner, owner},
+        {"secret-key", fs::perms::owner_read, fs::perms::owner_read},
+        {"", owner | fs::perms::group_read | fs::perms::others_read,
+         owner | fs::perms::group_read | fs::perms::others_read},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " " +
+                     std::to_string(static_cast<unsigned>(row.before)));
+        writeFullStoreWith("Internet", "AnuApiKey", row.key);
+        fs::permissions(storeFile, row.before);
+        Settings s = startUp();
+        ASSERT_TRUE(store.loadSettings(s));
+        EXPECT_EQ(s.anuApiKey, row.key);
+        EXPECT_EQ(fs::status(storeFile).permissions() & fs::perms::all, row.after);
+        EXPECT_TRUE(notifier.messages.empty());
+        fs::permissions(storeFile, owner);
+    }
+}
+
 TEST_F(SettingsStoreTest, NonAsciiSiteIsStoredAsUtf8) {
     const std::string site = "Salle des f\xC3\xAAtes, Z\xC3\xBCrich \xE2\x80\x93 \xCE\xA9";
     Settings s = startUp();
