@@ -84,7 +84,7 @@ Deal decodeDeal(const DealIndex& index) {
             m = stays ? ifKept : ifGiven;
             step -= kStepRow + 1 - stays;
             const int card = free[i];
-            deal[card] = hand & (stays - 1);
+            deal[static_cast<size_t>(card)] = hand & (stays - 1);
             free[kept] = card;
             kept += stays;
         }
@@ -100,10 +100,12 @@ DealIndex encodeDeal(const Holdings& holdings) {
     //
     // Masks hold card c at bit 51 - c, so "after in card order" is "below in the mask".
     uint64_t masks[kHands] = {};
-    for (int hand = East; hand <= West; ++hand)
+    for (int hand = East; hand <= West; ++hand) {
+        const auto& suits = holdings[static_cast<size_t>(hand)];
         for (int suit = 0; suit < kSuits; ++suit)
-            masks[hand] |= uint64_t{(holdings[hand][suit] & kFullSuit) >> 2}
+            masks[hand] |= uint64_t{(suits[static_cast<size_t>(suit)] & kFullSuit) >> 2}
                            << ((kSuits - 1 - suit) * kRanks);
+    }
     uint64_t parts[3] = {};
     uint64_t given = 0; // cards of the hands before the pass
     for (int pass = 0; pass < 3; ++pass) {
@@ -127,8 +129,10 @@ DealIndex encodeDeal(const Holdings& holdings) {
 
 Holdings holdingsOf(const Deal& deal) {
     Holdings h{};
-    for (int c = 0; c < kCards; ++c)
-        h[deal[c]][c / kRanks] |= rankBit(c % kRanks);
+    for (int c = 0; c < kCards; ++c) {
+        const auto hand = static_cast<size_t>(deal[static_cast<size_t>(c)]);
+        h[hand][static_cast<size_t>(c / kRanks)] |= rankBit(c % kRanks);
+    }
     return h;
 }
 

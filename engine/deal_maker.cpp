@@ -27,9 +27,9 @@ class Generator {
 
 // Takes w[i] for i = next mod c and fills the hole from the end of the live part.
 template <typename T> T drawWithoutReplacement(std::vector<T>& list, int& live, Generator& g) {
-    const int i = static_cast<int>(g.next() % static_cast<uint32_t>(live));
+    const size_t i = g.next() % static_cast<uint32_t>(live);
     const T drawn = list[i];
-    list[i] = list[live - 1];
+    list[i] = list[static_cast<size_t>(live - 1)];
     --live;
     return drawn;
 }
@@ -89,9 +89,10 @@ void dealFromWords(DealSet& deals, int n, const uint8_t* bytes, uint64_t seededS
     uint64_t state = seededState;
     Generator g(state);
 
-    std::vector<uint64_t> east(n), south(n), west(n);
+    const auto boards = static_cast<size_t>(n);
+    std::vector<uint64_t> east(boards), south(boards), west(boards);
     int live = 3 * n;
-    for (int j = 0; j < n; ++j) {
+    for (size_t j = 0; j < boards; ++j) {
         uint32_t a = drawWithoutReplacement(words, live, g);
         uint32_t b = drawWithoutReplacement(words, live, g);
         uint32_t d = drawWithoutReplacement(words, live, g);

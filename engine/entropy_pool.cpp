@@ -32,7 +32,7 @@ void EntropyPool::addByte(int value) {
     // The storage holds 99 boards; a wanted size beyond it is never set, but the bound stays here.
     if (count_ >= wantedBytes_ || count_ >= kPoolBytes)
         return;
-    bytes_[count_++] = static_cast<uint8_t>(value);
+    bytes_[static_cast<size_t>(count_++)] = static_cast<uint8_t>(value);
     if (healthMonitor_ && !movingLeftover_)
         healthMonitor_->add(static_cast<uint8_t>(value));
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -76,7 +76,7 @@ void EntropyPool::consume(int boards) {
     count_ = 0;
     movingLeftover_ = true;
     for (int i = used; i < oldCount; ++i)
-        addByte(bytes_[i]);
+        addByte(bytes_[static_cast<size_t>(i)]);
     movingLeftover_ = false;
 }
 

@@ -64,7 +64,7 @@ bool readHand(Cursor& in, std::array<uint32_t, kSuits>& masks) {
         const int rank = rankOf(in.peek());
         if (rank < 0)
             return false;
-        masks[suit] |= rankBit(rank);
+        masks[static_cast<size_t>(suit)] |= rankBit(rank);
         ++cards;
         in.advance();
     }
@@ -77,9 +77,9 @@ bool isCompleteDeal(const Holdings& h) {
     for (int suit = 0; suit < kSuits; ++suit) {
         uint32_t all = 0;
         for (int hand = 0; hand < kHands; ++hand) {
-            if (all & h[hand][suit])
+            if (all & h[static_cast<size_t>(hand)][static_cast<size_t>(suit)])
                 return false;
-            all |= h[hand][suit];
+            all |= h[static_cast<size_t>(hand)][static_cast<size_t>(suit)];
         }
         if (all != kFullSuit)
             return false;
@@ -87,7 +87,7 @@ bool isCompleteDeal(const Holdings& h) {
     for (int hand = 0; hand < kHands; ++hand) {
         int cards = 0;
         for (int suit = 0; suit < kSuits; ++suit)
-            cards += std::popcount(h[hand][suit]);
+            cards += std::popcount(h[static_cast<size_t>(hand)][static_cast<size_t>(suit)]);
         if (cards != kRanks)
             return false;
     }
@@ -129,14 +129,17 @@ bool parseDealText(std::string_view text, DealSet& deals) {
         return false;
     in.advance(2);
     for (int k = 0; k < kHands; ++k) {
-        auto& hand = h[(first + k) % kHands];
+        auto& hand = h[static_cast<size_t>((first + k) % kHands)];
         in.skipWhite();
         if (in.peek() == '-') {
             if (!isWhite(in.peek(1)))
                 return false;
             // The rest of the pack, whatever the hands after this one would have said.
             for (int suit = 0; suit < kSuits; ++suit)
-                hand[suit] = kFullSuit & ~(h[0][suit] | h[1][suit] | h[2][suit] | h[3][suit]);
+                hand[static_cast<size_t>(suit)] =
+                    kFullSuit &
+                    ~(h[0][static_cast<size_t>(suit)] | h[1][static_cast<size_t>(suit)] |
+                      h[2][static_cast<size_t>(suit)] | h[3][static_cast<size_t>(suit)]);
             break;
         }
         if (!readHand(in, hand))

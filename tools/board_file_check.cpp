@@ -36,7 +36,7 @@ struct Expected {
 Deal placeholderDeal() {
     Deal deal{};
     for (int card = 0; card < kCards; ++card)
-        deal[card] = card / kRanks;
+        deal[static_cast<size_t>(card)] = card / kRanks;
     return deal;
 }
 

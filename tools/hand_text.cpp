@@ -58,9 +58,9 @@ std::optional<std::array<uint32_t, kSuits>> parseHandText(std::string_view text)
             return std::nullopt;
         const uint32_t bit = rankBit(static_cast<int>(r));
         // Ranks run from the ace down, each once.
-        if (masks[suit] & ((bit << 1) - 1))
+        if (masks[static_cast<size_t>(suit)] & ((bit << 1) - 1))
             return std::nullopt;
-        masks[suit] |= bit;
+        masks[static_cast<size_t>(suit)] |= bit;
     }
     if (suit != kSuits - 1)
         return std::nullopt;
@@ -73,21 +73,23 @@ DealOrProblem dealFromHoldings(const Holdings& holdings) {
         for (int r = 0; r < kRanks; ++r) {
             int holders = 0;
             for (int hand = 0; hand < kHands; ++hand) {
-                if (holdings[hand][suit] & rankBit(r)) {
+                if (holdings[static_cast<size_t>(hand)][static_cast<size_t>(suit)] & rankBit(r)) {
                     ++holders;
-                    deal[suit * kRanks + r] = hand;
+                    deal[static_cast<size_t>(suit * kRanks + r)] = hand;
                 }
             }
             if (holders != 1) {
-                return {std::nullopt, "the " + std::string(kSuitNames[suit]) + " " +
-                                          std::string(1, kRankLetters[r]) +
+                return {std::nullopt, "the " + std::string(kSuitNames[static_cast<size_t>(suit)]) +
+                                          " " +
+                                          std::string(1, kRankLetters[static_cast<size_t>(r)]) +
                                           (holders == 0 ? " is in no hand" : " is in two hands")};
             }
         }
     }
     for (int hand = 0; hand < kHands; ++hand) {
         if (std::count(deal.begin(), deal.end(), hand) != kRanks)
-            return {std::nullopt, std::string(kHandNames[hand]) + " does not hold 13 cards"};
+            return {std::nullopt,
+                    std::string(kHandNames[static_cast<size_t>(hand)]) + " does not hold 13 cards"};
     }
     return {deal, {}};
 }
@@ -98,8 +100,8 @@ std::string handText(const Deal& deal, int hand) {
         if (suit > 0)
             text += '.';
         for (int r = 0; r < kRanks; ++r)
-            if (deal[suit * kRanks + r] == hand)
-                text += kRankLetters[r];
+            if (deal[static_cast<size_t>(suit * kRanks + r)] == hand)
+                text += kRankLetters[static_cast<size_t>(r)];
     }
     return text;
 }
@@ -109,8 +111,8 @@ std::string describeDealDifference(const Deal& inFile, const Deal& inSet) {
         const auto file = handText(inFile, hand);
         const auto set = handText(inSet, hand);
         if (file != set)
-            return std::string(kHandNames[hand]) + " holds " + file + " in the file, " + set +
-                   " in the set";
+            return std::string(kHandNames[static_cast<size_t>(hand)]) + " holds " + file +
+                   " in the file, " + set + " in the set";
     }
     return "the deals are the same";
 }

@@ -33,7 +33,8 @@ std::optional<Deal> dlmDeal(std::string_view letters, FileBoard& board) {
         for (int half = 0; half < 2; ++half) {
             const int card = static_cast<int>(2 * k) + half;
             const int hand = half == 0 ? code / 4 : code % 4;
-            holdings[hand][card / kRanks] |= rankBit(card % kRanks);
+            holdings[static_cast<size_t>(hand)][static_cast<size_t>(card / kRanks)] |=
+                rankBit(card % kRanks);
         }
     }
     auto made = dealFromHoldings(holdings);
@@ -129,22 +130,26 @@ std::optional<BoardFile> readDup(std::string_view bytes, ReadFailure& failure) {
         Holdings byNumber{};
         for (int hand = 0; hand < 3; ++hand) {
             for (int i = 0; i < 13; ++i) {
-                const auto card = parseDecimal<int>(record.substr(26 * hand + 2 * i, 2));
+                const auto card =
+                    parseDecimal<int>(record.substr(static_cast<size_t>(26 * hand + 2 * i), 2));
                 if (!card || *card < 1 || *card > 52)
                     return fail("expected card numbers 01 to 52 for " +
                                 std::string(hand == 0   ? "North"
                                             : hand == 1 ? "East"
                                                         : "South"));
-                byNumber[hand][(*card - 1) / kRanks] |= rankBit((*card - 1) % kRanks);
+                byNumber[static_cast<size_t>(hand)][static_cast<size_t>((*card - 1) / kRanks)] |=
+                    rankBit((*card - 1) % kRanks);
             }
         }
         for (int suit = 0; suit < kSuits; ++suit)
-            byNumber[West][suit] =
-                kFullSuit & ~(byNumber[North][suit] | byNumber[East][suit] | byNumber[South][suit]);
+            byNumber[West][static_cast<size_t>(suit)] =
+                kFullSuit & ~(byNumber[North][static_cast<size_t>(suit)] |
+                              byNumber[East][static_cast<size_t>(suit)] |
+                              byNumber[South][static_cast<size_t>(suit)]);
         // The four hands as text: a marker byte before each suit's letters.
         Holdings byText{};
         for (int hand = 0; hand < 4; ++hand) {
-            const auto text = record.substr(78 + 17 * hand, 17);
+            const auto text = record.substr(static_cast<size_t>(78 + 17 * hand), 17);
             int suit = -1;
             for (char c : text) {
                 if (suit + 1 < kSuits && c == kMarkers[suit + 1]) {
@@ -155,7 +160,8 @@ std::optional<BoardFile> readDup(std::string_view bytes, ReadFailure& failure) {
                 if (suit < 0 || rank == std::string_view::npos)
                     return fail("expected the hand text of hand " + std::to_string(hand + 1) +
                                 ", found " + quoted(text));
-                byText[hand][suit] |= rankBit(static_cast<int>(rank));
+                byText[static_cast<size_t>(hand)][static_cast<size_t>(suit)] |=
+                    rankBit(static_cast<int>(rank));
             }
             if (suit != kSuits - 1)
                 return fail("the hand text of hand " + std::to_string(hand + 1) +

@@ -67,10 +67,10 @@ class SetParser {
             return std::nullopt;
         std::array<uint32_t, 3> words{};
         for (int i = 0; i < 3; ++i) {
-            const auto w = parseDecimal<uint32_t>(parts[i]);
+            const auto w = parseDecimal<uint32_t>(parts[static_cast<size_t>(i)]);
             if (!w)
                 return std::nullopt;
-            words[i] = *w;
+            words[static_cast<size_t>(i)] = *w;
         }
         return words;
     }

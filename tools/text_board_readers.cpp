@@ -51,10 +51,10 @@ bool readPbnDeal(std::string_view value, FileBoard& board) {
         return false;
     Holdings holdings{};
     for (int i = 0; i < 4; ++i) {
-        const auto masks = parseHandText(hands[i]);
+        const auto masks = parseHandText(hands[static_cast<size_t>(i)]);
         if (!masks)
             return false;
-        holdings[(firstHand + i) % 4] = *masks;
+        holdings[static_cast<size_t>((firstHand + i) % 4)] = *masks;
     }
     setDeal(board, holdings);
     return true;
@@ -190,7 +190,7 @@ std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
             const auto masks = parseHandText(text);
             suitsOk = masks.has_value();
             if (masks)
-                holdings[hand] = *masks;
+                holdings[static_cast<size_t>(hand)] = *masks;
         }
         if (!n || board.dealer < 0 || board.vulnerability < 0 || !suitsOk) {
             failure.line = lines.lineNumber();
