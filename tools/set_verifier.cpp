@@ -279,4 +279,26 @@ std::vector<std::string> boardFilesBeside(const std::string& setPath) {
     return files;
 }
 
+std::optional<int> firstBoardInFiles(const std::vector<std::string>& boardFiles) {
+    std::optional<int> first;
+    for (const auto& path : boardFiles) {
+        const auto format = boardFormatOf(path);
+        ReadFailure failure;
+        const auto bytes = format ? readWholeFile(path, kMaxBoardFileBytes, failure) : std::nullopt;
+        const auto read = bytes ? readBoardFile(*bytes, *format, path, failure) : std::nullopt;
+        if (!read)
+            continue;
+        // The machines' files number their slots from 1 and state their range in a header.
+        if (read->from) {
+            if (*read->from >= 1 && (!first || *read->from < *first))
+                first = *read->from;
+            continue;
+        }
+        for (const auto& board : read->boards)
+            if (board.number >= 1 && (!first || board.number < *first))
+                first = board.number;
+    }
+    return first;
+}
+
 } // namespace kestrova

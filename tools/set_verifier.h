@@ -3,6 +3,7 @@
 // written from the set against it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,10 @@ VerifyReport verifySet(const std::string& setPath, const std::vector<std::string
 // extension, then .pbn, .dlm, .dup, .csv) that exist, in that order. Files numbered 01 to 99 by
 // a later write are not guessed at.
 std::vector<std::string> boardFilesBeside(const std::string& setPath);
+
+// The lowest board number the board files that can be read print (for DLM and DUP, the first of
+// the range their header states); nothing when none can be read or none holds a board. Board files
+// say their numbers, so a set written with another first board is verified without being told it.
+std::optional<int> firstBoardInFiles(const std::vector<std::string>& boardFiles);
 
 } // namespace kestrova

@@ -19,4 +19,14 @@ std::string cutToUtf16Units(std::string_view utf8, std::size_t maxUnits) {
     return std::string(utf8.substr(0, end));
 }
 
+std::string controlsAsSpaces(std::string_view utf8) {
+    std::string text(utf8);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return text;
+}
+
 } // namespace kestrova

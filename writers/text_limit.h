@@ -14,4 +14,8 @@ inline constexpr std::size_t kMaxTypedTextUnits = 255;
 // one is left, never split into half a surrogate pair.
 std::string cutToUtf16Units(std::string_view utf8, std::size_t maxUnits = kMaxTypedTextUnits);
 
+// The text with CR, LF, NUL, the other C0 controls and DEL each replaced by a space: site and
+// event go into line-based files, where a line break would start a line of their own.
+std::string controlsAsSpaces(std::string_view utf8);
+
 } // namespace kestrova

@@ -223,8 +223,10 @@ void DealingCommands::captureRunSettings() {
     } else {
         x_.notifier.message("Failed to read date", "Date error");
     }
-    w.site = cutToUtf16Units(c.site->text().toStdString());
-    w.event = cutToUtf16Units(c.event->text().toStdString());
+    // Site and event reach the window from scripts, the settings file and pastes; no control
+    // character may go on into the line-based files.
+    w.site = cutToUtf16Units(controlsAsSpaces(c.site->text().toStdString()));
+    w.event = cutToUtf16Units(controlsAsSpaces(c.event->text().toStdString()));
     w.solveDoubleDummy = c.solveDoubleDummy->isChecked();
     w.dealSet = &r.deals;
     w.outputBase = r.outputBase;

@@ -36,12 +36,17 @@ void VerifyCommands::verifyDealFile() {
     for (const std::string& file : boardFilesBeside(chosen->path))
         boardFiles << QString::fromStdString(file);
     // The set this window wrote last was written with its own first board and range; any
-    // other set is taken as written whole from board 1.
+    // other set is taken as written whole, from the first board its board files print.
     VerifyOptions options;
     if (!r.outputBase.empty() && sameFile(chosen->path, r.outputBase + ".ksv")) {
         options.firstBoard = r.context.firstBoard;
         options.fromBoard = r.context.fromBoard;
         options.toBoard = r.context.toBoard;
+    } else {
+        std::vector<std::string> files;
+        for (const QString& file : boardFiles)
+            files.push_back(file.toStdString());
+        options.firstBoard = firstBoardInFiles(files).value_or(1);
     }
     const VerifyReport report =
         runSetVerification(QString::fromStdString(chosen->path), boardFiles, options);

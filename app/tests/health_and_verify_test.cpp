@@ -73,6 +73,8 @@ class HealthAndVerifyTest : public QObject {
     void verifyChecksTheWrittenSetAndItsBoardFiles();
     void verifyFindsAChangedBoardFile();
     void cancelledVerifyShowsNothing();
+    void controlCharactersInSiteAndEventBecomeSpaces();
+    void verifyTakesTheFirstBoardFromTheBoardFiles();
 };
 
 void HealthAndVerifyTest::failedCheckAsksBeforeMakeDeals_data() {
@@ -368,3 +370,55 @@ void HealthAndVerifyTest::cancelledVerifyShowsNothing() {
 
 QTEST_MAIN(HealthAndVerifyTest)
 #include "health_and_verify_test.moc"
+
+void HealthAndVerifyTest::controlCharactersInSiteAndEventBecomeSpaces() {
+    // A line break in the site once gave the DLM a second "Board 01=" line and broke PBN and
+    // CSV lines, so that the verifier could not read the program's own files.
+    WindowHarness h;
+    h.start();
+    const QString site = QString::fromUtf8("Club\r\nBoard 01=x\x01y");
+    const QString event = QString::fromUtf8("Pairs\n[Event x]\x7f");
+    h.controls().site->setText(site);
+    h.controls().event->setText(event);
+    QCOMPARE(h.controls().site->text(), site); // the box holds them as given
+    h.click(ids::kHtmlFormat);
+    const std::string store = writeWholeSet(h);
+    QVERIFY(h.notifier.messages.empty());
+
+    const std::string base = h.outputs() + "club";
+    const VerifyReport report =
+        verifySet(store, {base + ".pbn", base + ".dlm", base + ".dup", base + ".csv"});
+    QVERIFY2(report.exitCode() == 0, report.text().c_str());
+    for (const char* ext : {".pbn", ".dlm", ".dup", ".csv", ".html"}) {
+        const std::string text = test::readFile(base + ext);
+        QVERIFY2(!text.empty(), ext);
+        for (const char* raw :
+             {"\x01", "\x7f", "\nBoard 01=x", "\r\nBoard 01=x", "Club\r", "Club\n", "Pairs\n"})
+            QVERIFY2(text.find(raw) == std::string::npos, ext);
+    }
+    QVERIFY(test::readFile(base + ".pbn").find("[Site \"Club  Board 01=x y\"]") !=
+            std::string::npos);
+    QVERIFY(test::readFile(base + ".pbn").find("[Event \"Pairs [Event x] \"]") !=
+            std::string::npos);
+}
+
+void HealthAndVerifyTest::verifyTakesTheFirstBoardFromTheBoardFiles() {
+    // A set numbered from 5, written by one window and verified from another: the board files
+    // say their numbers, so the dialog needs no --first by hand.
+    WindowHarness writer;
+    writer.start();
+    writer.controls().firstBoard->setValue(5);
+    const std::string store = writeWholeSet(writer);
+    QVERIFY(writer.notifier.messages.empty());
+    WindowHarness h;
+    h.start();
+    h.dialogs.answer(store);
+    h.controls().actions.value(ids::kVerifyDealFile)->trigger();
+    QCOMPARE(h.verifyReports.size(), size_t(1));
+    const QString report = h.verifyReports[0];
+    QVERIFY2(report.contains(QStringLiteral("Verdict: everything matches (32 boards replayed from "
+                                            "their dealing records, 0 imported, 4 board files "
+                                            "checked).")),
+             qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("boards 5 to 36: ok")));
+}

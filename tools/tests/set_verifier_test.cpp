@@ -258,6 +258,23 @@ TEST(SetVerifier, ChangedBoardFilesGiveTheirLine) {
     }
 }
 
+// The board files say their numbers; the Verify dialog reads the first from them.
+TEST(SetVerifier, FirstBoardComesFromTheBoardFiles) {
+    SetMaker maker;
+    maker.deal(3);
+    const std::string path = maker.save("set.ksv");
+    EXPECT_EQ(firstBoardInFiles({}), std::nullopt);
+    EXPECT_EQ(firstBoardInFiles({maker.dir.file("nowhere.pbn"), path}), std::nullopt);
+    const auto files = maker.writeFiles(7, 7, 9);
+    ASSERT_EQ(files.size(), 4u);
+    for (const auto& file : files)
+        EXPECT_EQ(firstBoardInFiles({file}), 7) << file;
+    EXPECT_EQ(verifySet(path, files, {*firstBoardInFiles(files), 0, 0}).exitCode(), 0);
+    // A range written from the middle of the set starts later; the lowest file wins.
+    const auto later = maker.writeFiles(7, 8, 9);
+    EXPECT_EQ(firstBoardInFiles({later[0], files[1]}), 7);
+}
+
 TEST(SetVerifier, FilesThatCannotBeReadAreNamed) {
     SetMaker maker;
     maker.deal(2);

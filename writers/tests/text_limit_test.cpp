@@ -49,5 +49,16 @@ TEST(CutToUtf16Units, CountsUnitsNotBytesOrCharacters) {
     EXPECT_EQ(cutToUtf16Units("abc", 0), "");
 }
 
+TEST(ControlsAsSpaces, EveryC0ControlAndDelBecomesASpace) {
+    std::string all;
+    for (int c = 0; c < 0x20; ++c)
+        all += static_cast<char>(c);
+    all += '\x7F';
+    EXPECT_EQ(controlsAsSpaces(all), std::string(33, ' '));
+    // Printable text, the tab's neighbours and multi-byte characters stay as they are.
+    EXPECT_EQ(controlsAsSpaces("Club ~ night é " + kAce), "Club ~ night é " + kAce);
+    EXPECT_EQ(controlsAsSpaces("Club\r\nBoard 01=x"), "Club  Board 01=x");
+}
+
 } // namespace
 } // namespace kestrova
