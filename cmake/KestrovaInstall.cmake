@@ -113,10 +113,12 @@ set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR Velmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bridge deal generator for event organisers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrova deals the boards of a bridge event from true entropy (camera, microphone, web\
- random services or files), keeps each set in a deal store file and writes PBN, DLM, DUP, CSV,\
- HTML and PDF hand records, with double-dummy analysis, a hand viewer and Lua scripting.")
+# Lines of at most 80 characters, as Debian's description format wants.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Kestrova deals the boards of a bridge event from true entropy (camera,\n"
+    "microphone, web random services or files), keeps each set in a deal store\n"
+    "file and writes PBN, DLM, DUP, CSV, HTML and PDF hand records, with\n"
+    "double-dummy analysis, a hand viewer and Lua scripting.")
 set(CPACK_SET_DESTDIR ON) # the desktop entry and the command live outside the program folder
 # The package's program folder is /opt/kestrova whatever prefix this build folder installs to
 # (a build folder configured before these rules keeps /usr/local as its prefix).

@@ -34,7 +34,7 @@ for tool in lintian appstreamcli desktop-file-validate; do
     command -v "$tool" >/dev/null || apt-get install -y lintian appstream desktop-file-utils >/dev/null
 done
 # The program folder lives under /opt by design; lintian's tags about that are expected.
-lintian --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -E '^(E|W): ' "$work/lintian.log" | grep -vE ' (dir-or-file-in-opt|file-in-unusual-dir)( |$)'; then
     echo "lintian reports errors or warnings beyond those about /opt" >&2
