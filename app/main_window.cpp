@@ -314,7 +314,9 @@ void MainWindow::buildMenus() {
     add(controls_.importMenu, ids::kImportUseAll, QStringLiteral("&Use all in file"));
     add(controls_.importMenu, ids::kImportAsNeeded, QStringLiteral("Use as &needed"));
     QMenu* scripting = menuBar()->addMenu(QStringLiteral("S&cripting"));
-    add(scripting, ids::kScriptEditor, QStringLiteral("&Script &editor"));
+    // One mnemonic: the toolkit acts on the first mark only, and a reader spoke the second
+    // as a literal "&". The menu shows the same "Script editor".
+    add(scripting, ids::kScriptEditor, QStringLiteral("&Script editor"));
     add(scripting, ids::kLoadScript, QStringLiteral("&Load script"));
     add(scripting, ids::kRunScript, QStringLiteral("&Run script"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
