@@ -177,6 +177,8 @@ AboutDialog::AboutDialog(AboutBox which, const AboutSources& sources, QWidget* o
     }
     grid->addWidget(second, 1, column);
     bottom->addStretch();
+    // However long the version text ("DLL Not Found"), it keeps a gap before OK.
+    bottom->addSpacing(fontMetrics().averageCharWidth() * 2);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     ok->setFocus();

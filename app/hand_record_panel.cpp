@@ -1,5 +1,6 @@
 #include "app/hand_record_panel.h"
 
+#include "app/combo_box_accessible.h"
 #include "app/number_box.h"
 #include "app/style_files.h"
 
@@ -24,6 +25,7 @@ HandRecordPanel::HandRecordPanel(QWidget* parent)
     : QWidget(parent), dealsPerPage_(new NumberBox(2, this)), layout_(new QComboBox(this)),
       language_(new QComboBox(this)), printMedia_(new QComboBox(this)), paper_(new QComboBox(this)),
       tenForTen_(new QCheckBox(QStringLiteral("10 for Ten"), this)) {
+    installComboBoxAccessibility();
     dealsPerPage_->setFixedSize(fontMetrics().averageCharWidth() * 8,
                                 dealsPerPage_->edit()->sizeHint().height());
     auto* form = new QFormLayout(this);
@@ -36,6 +38,10 @@ HandRecordPanel::HandRecordPanel(QWidget* parent)
     paper_->addItem(QStringLiteral("Letter"));
     form->addRow(QStringLiteral("Paper"), paper_);
     form->addRow(QString(), tenForTen_);
+    // The label's buddy is the number box, whose field holds the focus: both carry the name.
+    for (QWidget* w :
+         {static_cast<QWidget*>(dealsPerPage_), static_cast<QWidget*>(dealsPerPage_->edit())})
+        w->setAccessibleName(QStringLiteral("Deals per page"));
 }
 
 void HandRecordPanel::load(const HandRecordOptions& inForce, bool tenInDigits,

@@ -5,6 +5,7 @@
 #include "app/folder_chooser.h"
 #include "app/dialog_layout.h"
 #include "app/number_box.h"
+#include "app/open_files.h"
 #include "app/program_icon.h"
 #include "app/qt_seams.h"
 #include "app/range_selector.h"
@@ -25,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <iostream>
 
 namespace kestrova {
 
@@ -61,6 +64,10 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
         fileDialogs_ = std::make_unique<QtFileDialogs>(this);
         environment_.fileDialogs = fileDialogs_.get();
     }
+    // Every file dialog of the window can be answered in advance by a file from the command
+    // line.
+    answering_ = std::make_unique<AnsweringFileDialogs>(*environment_.fileDialogs);
+    environment_.fileDialogs = answering_.get();
     if (!environment_.shell) {
         shell_ = std::make_unique<DesktopShell>(*environment_.notifier);
         environment_.shell = shell_.get();
@@ -95,12 +102,20 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     startedUp_ = controller_->startUp();
 }
 
-int runMainWindow(Environment environment) {
+int runMainWindow(Environment environment, const std::vector<std::string>& files) {
     MainWindow window(std::move(environment));
     if (!window.startedUp())
         return 1;
     window.show();
+    // A command turned off in the settings (Import, Pick) or a Scripting window that could
+    // not start leaves its file unopened.
+    for (const std::string& file : window.openFiles(files))
+        std::cerr << "kestrova: '" << file << "' was not opened\n";
     return QApplication::exec();
+}
+
+std::vector<std::string> MainWindow::openFiles(const std::vector<std::string>& files) {
+    return kestrova::openFiles(*controller_, *answering_, files);
 }
 
 MainWindow::~MainWindow() {
@@ -299,7 +314,9 @@ void MainWindow::buildMenus() {
     add(controls_.importMenu, ids::kImportUseAll, QStringLiteral("&Use all in file"));
     add(controls_.importMenu, ids::kImportAsNeeded, QStringLiteral("Use as &needed"));
     QMenu* scripting = menuBar()->addMenu(QStringLiteral("S&cripting"));
-    add(scripting, ids::kScriptEditor, QStringLiteral("&Script &editor"));
+    // One mnemonic: the toolkit acts on the first mark only, and a reader spoke the second
+    // as a literal "&". The menu shows the same "Script editor".
+    add(scripting, ids::kScriptEditor, QStringLiteral("&Script editor"));
     add(scripting, ids::kLoadScript, QStringLiteral("&Load script"));
     add(scripting, ids::kRunScript, QStringLiteral("&Run script"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -17,10 +19,11 @@ class DesktopShell;
 class SystemSeedReadings;
 class MessageBoxQuestioner;
 class QtFolderChooser;
+class AnsweringFileDialogs;
 
-// Creates the main window and runs the program's event loop; a start-up that must end shows
-// nothing and gives a non-zero exit status.
-int runMainWindow(Environment environment = {});
+// Creates the main window, opens the files given (as openFiles() does) and runs the program's
+// event loop; a start-up that must end shows nothing and gives a non-zero exit status.
+int runMainWindow(Environment environment = {}, const std::vector<std::string>& files = {});
 
 // The program's one main window: every control of a run, laid out in dialog units of its font.
 class MainWindow : public QMainWindow {
@@ -33,6 +36,9 @@ class MainWindow : public QMainWindow {
     // False when start-up found no usable temporary folder: the program must end unshown.
     bool startedUp() const { return startedUp_; }
     const Controls& controls() const { return controls_; }
+    // Opens files handed over on the command line through their commands; returns those not
+    // opened.
+    std::vector<std::string> openFiles(const std::vector<std::string>& files);
 
   private:
     void buildControls();
@@ -48,6 +54,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<SystemSeedReadings> readings_;
     std::unique_ptr<MessageBoxQuestioner> questions_;
     std::unique_ptr<QtFolderChooser> folderChooser_;
+    std::unique_ptr<AnsweringFileDialogs> answering_;
     Environment environment_;
     Controls controls_;
     std::unique_ptr<Controller> controller_;

@@ -1,5 +1,8 @@
 #include "number_box.h"
 
+#include "app/number_box_accessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -10,6 +13,7 @@
 namespace kestrova {
 
 NumberBox::NumberBox(int maxChars, QWidget* parent) : QWidget(parent) {
+    installNumberBoxAccessibility();
     edit_ = new QLineEdit(this);
     edit_->setMaxLength(maxChars);
     edit_->setValidator(
@@ -39,6 +43,10 @@ NumberBox::NumberBox(int maxChars, QWidget* parent) : QWidget(parent) {
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         if (auto v = value())
             position_ = *v;
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(this, value().value_or(position_));
+            QAccessible::updateAccessibility(&changed);
+        }
         emit textChanged();
     });
     connect(up_, &QToolButton::clicked, this, [this] { step(1); });

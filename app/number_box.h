@@ -25,6 +25,9 @@ class NumberBox : public QWidget {
     // The text read as an unsigned number, whatever the range; 0 when it is not a number.
     unsigned long typedNumber() const;
 
+    // The up-down's own position: the value, or the last valid one while the text is not.
+    int position() const { return position_; }
+
     QLineEdit* edit() const { return edit_; }
     QString text() const;
     void setText(const QString& text);

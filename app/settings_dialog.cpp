@@ -4,6 +4,7 @@
 #include "app/folder_chooser.h"
 #include "app/hand_record_panel.h"
 #include "app/number_box.h"
+#include "app/window_access.h"
 #include "engine/notifier.h"
 #include "store/file_dialogs.h"
 
@@ -76,10 +77,14 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     site_->setMaxLength(kMaxText);
     doubleDummy_ = new QCheckBox(QStringLiteral("Solve double-dummy "), defaults);
     auto* defaultsLayout = new QGridLayout(defaults);
-    defaultsLayout->addWidget(new QLabel(QStringLiteral("Number of boards"), defaults), 0, 0);
+    auto* boardsLabel = new QLabel(QStringLiteral("Number of boards"), defaults);
+    boardsLabel->setBuddy(boards_);
+    defaultsLayout->addWidget(boardsLabel, 0, 0);
     defaultsLayout->addWidget(boards_, 0, 1, Qt::AlignLeft);
     defaultsLayout->addWidget(source, 1, 0, 1, 2);
-    defaultsLayout->addWidget(new QLabel(QStringLiteral("Site"), defaults), 2, 0);
+    auto* siteLabel = new QLabel(QStringLiteral("Site"), defaults);
+    siteLabel->setBuddy(site_);
+    defaultsLayout->addWidget(siteLabel, 2, 0);
     site_->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
     defaultsLayout->addWidget(site_, 2, 1);
     defaultsLayout->addWidget(doubleDummy_, 3, 0, 1, 2);
@@ -116,14 +121,20 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
         const auto k = static_cast<std::size_t>(i);
         libraries_[k] = pathBox(dlls);
         libraryChanges_[k] = new QPushButton(QStringLiteral("Change"), dlls);
-        dllLayout->addWidget(new QLabel(QString::fromLatin1(libraryLabels[i]), dlls), i, 0);
+        auto* label = new QLabel(QString::fromLatin1(libraryLabels[i]), dlls);
+        label->setBuddy(libraries_[k]);
+        libraryChanges_[k]->setAccessibleName(QStringLiteral("Change ") + label->text());
+        dllLayout->addWidget(label, i, 0);
         dllLayout->addWidget(libraries_[k], i, 1);
         dllLayout->addWidget(libraryChanges_[k], i, 2);
         connect(libraryChanges_[k], &QPushButton::clicked, this,
                 [this, i] { chooseLibrary(static_cast<LibraryBox>(i)); });
     }
     auto* filesLayout = new QGridLayout(files);
-    filesLayout->addWidget(new QLabel(QStringLiteral("Working Directory"), files), 0, 0);
+    auto* workingLabel = new QLabel(QStringLiteral("Working Directory"), files);
+    workingLabel->setBuddy(workingDirectory_);
+    workingDirectoryChange_->setAccessibleName(QStringLiteral("Change Working Directory"));
+    filesLayout->addWidget(workingLabel, 0, 0);
     filesLayout->addWidget(workingDirectory_, 0, 1);
     filesLayout->addWidget(workingDirectoryChange_, 0, 2);
     filesLayout->addWidget(dlls, 1, 0, 1, 3);
@@ -148,6 +159,13 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(columns);
     whole->addWidget(buttons);
+
+    // A reader names each control by its own label: the boxes through their labels' buddies
+    // (the number box's field sits inside it), the buttons by their captions without the
+    // trailing spaces some carry.
+    for (QWidget* w : {static_cast<QWidget*>(boards_), static_cast<QWidget*>(boards_->edit())})
+        w->setAccessibleName(boardsLabel->text());
+    nameButtonsByCaption(this);
 
     load();
 }

@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <utility>
 
 namespace kestrova {
 
@@ -98,9 +101,14 @@ void makeReadableTextBox(QPlainTextEdit* box) {
 
 void makeWindowAccessible(const Controls& c) {
     const auto& w = c.widgets;
-    // The number boxes' edits sit inside their own widget, out of reach of the label's buddy.
-    c.boards->edit()->setAccessibleName(QStringLiteral("Number of boards"));
-    c.firstBoard->edit()->setAccessibleName(QStringLiteral("First board number"));
+    // The number boxes' edits sit inside their own widget, out of reach of the label's buddy;
+    // the box (a spin button to a reader) and its field both say what the number is.
+    for (auto [box, name] : {std::pair{c.boards, QStringLiteral("Number of boards")},
+                             std::pair{c.firstBoard, QStringLiteral("First board number")}}) {
+        box->setAccessibleName(name);
+        box->edit()->setAccessibleName(name);
+    }
+    describeDateValue(c.date);
 
     describe(w.value(ids::kCameraPicture), QStringLiteral("Camera snapshot"),
              QStringLiteral("The last picture taken with Snap, whose pixels give entropy"));
@@ -120,31 +128,58 @@ void makeWindowAccessible(const Controls& c) {
         makeReadableTextBox(box);
     new OneTabStop(c.sources);
 
-    // The "Open" buttons share their caption: the description says which file each opens.
+    // The "Open" buttons share their caption: each is named by what it opens, and the
+    // description says more.
     const struct {
         int id;
+        const char* name;
         const char* what;
     } opens[] = {
-        {ids::kOpenImage, "an image file as the entropy source"},
-        {ids::kOpenSound, "a sound file as the entropy source"},
-        {ids::kOpenPbn, "the PBN file written last"},
-        {ids::kOpenDlm, "the DLM file written last"},
-        {ids::kOpenDup, "the DUP file written last"},
-        {ids::kOpenHtml, "the HTML file written last"},
-        {ids::kOpenPdf, "the PDF file written last"},
-        {ids::kOpenCsv, "the CSV file written last"},
+        {ids::kOpenImage, "Open image file", "an image file as the entropy source"},
+        {ids::kOpenSound, "Open sound file", "a sound file as the entropy source"},
+        {ids::kOpenPbn, "Open PBN file", "the PBN file written last"},
+        {ids::kOpenDlm, "Open DLM file", "the DLM file written last"},
+        {ids::kOpenDup, "Open DUP file", "the DUP file written last"},
+        {ids::kOpenHtml, "Open HTML file", "the HTML file written last"},
+        {ids::kOpenPdf, "Open PDF file", "the PDF file written last"},
+        {ids::kOpenCsv, "Open CSV file", "the CSV file written last"},
     };
     for (const auto& o : opens)
-        if (QWidget* b = w.value(o.id))
-            b->setAccessibleDescription(QStringLiteral("Opens ") + QString::fromUtf8(o.what));
+        describe(w.value(o.id), QString::fromUtf8(o.name),
+                 QStringLiteral("Opens ") + QString::fromUtf8(o.what));
 
     // Every other control says its own caption; one without a caption takes it from its label.
-    for (QWidget* control : w) {
-        if (!control->accessibleName().isEmpty())
-            continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(control))
-            b->setAccessibleName(b->text().trimmed());
+    nameButtonsByCaption(c.boards->window());
+}
+
+QString spokenCaption(const QString& caption) {
+    QString spoken;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i; // "&x" is x with a mnemonic, "&&" one ampersand
+        spoken += caption[i];
     }
+    return spoken.trimmed();
+}
+
+void nameButtonsByCaption(QWidget* root) {
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->accessibleName().isEmpty() && !b->text().isEmpty())
+            b->setAccessibleName(spokenCaption(b->text()));
+}
+
+void describeDateValue(QDateEdit* date) {
+    // The toolkit reads a date box's value from number properties it does not have, so a
+    // reader heard 0 in 0 to 0. The date as a number, year first (20261216), keeps the order
+    // of dates and stays readable; the value text is the date as shown.
+    const auto number = [](QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    const auto update = [date, number] {
+        date->setProperty("value", number(date->date()));
+        date->setProperty("minimum", number(date->minimumDate()));
+        date->setProperty("maximum", number(date->maximumDate()));
+    };
+    update();
+    QObject::connect(date, &QDateEdit::dateChanged, date, update);
 }
 
 } // namespace kestrova

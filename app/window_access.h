@@ -1,6 +1,9 @@
 #pragma once
 
+class QDateEdit;
 class QPlainTextEdit;
+class QString;
+class QWidget;
 
 namespace kestrova {
 
@@ -14,5 +17,14 @@ void makeWindowAccessible(const Controls& controls);
 // A read-only text box that takes Tab, shows a caret to move through its lines, and is tinted
 // while it holds the focus.
 void makeReadableTextBox(QPlainTextEdit* box);
+
+// A caption as a reader should say it: without mnemonic marks and the spaces around it.
+QString spokenCaption(const QString& caption);
+
+// Names every button under root that has no name of its own by its caption as spoken.
+void nameButtonsByCaption(QWidget* root);
+
+// Gives a date box a value a reader can report (the toolkit's own is 0 in 0 to 0).
+void describeDateValue(QDateEdit* date);
 
 } // namespace kestrova

@@ -4,11 +4,17 @@
 #include "script/script_file.h"
 #include "script/script_host.h"
 
-#include <ostream>
+#include "kestrova_version.h"
 
-#ifndef KESTROVA_VERSION
-#define KESTROVA_VERSION "unknown"
-#endif
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <string_view>
 
 namespace kestrova {
 
@@ -44,52 +50,120 @@ std::optional<FileDialogResult> HeadlessFileDialogs::saveFile(const FileDialogRe
     return std::nullopt;
 }
 
+namespace {
+
+// The toolkit's options that take a value in the next argument, and those that stand alone.
+// Qt reads them with one dash or two.
+constexpr std::string_view kToolkitValueOptions[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "title",         "name",   "visual"};
+constexpr std::string_view kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The option's name without its dashes. The toolkit takes a value from the next argument
+// only, so "-platform=x" is no option of its.
+std::string_view optionName(std::string_view a) {
+    a.remove_prefix(a.starts_with("--") ? 2 : 1);
+    return a;
+}
+
+bool opensInWindow(std::string_view file) {
+    const auto dot = file.rfind('.');
+    if (dot == std::string_view::npos || file.find('/', dot) != std::string_view::npos)
+        return false;
+    std::string ext(file.substr(dot + 1));
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == "ksv" || ext == "pbn" || ext == "kss" || ext == "ksve";
+}
+
+// What stops a script file from being read, in the system's words.
+std::string whyUnreadable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::strerror(EISDIR);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::strerror(errno);
+    std::fclose(f);
+    return std::strerror(EIO);
+}
+
+CommandLine invalid(std::string error) {
+    CommandLine line;
+    line.action = CommandLineAction::Invalid;
+    line.error = std::move(error);
+    return line;
+}
+
+} // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (a == "--help" || a == "-h") {
+        if (optionsEnded || a.size() < 2 || a.front() != '-') {
+            positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help" || a == "-h") {
             line.action = CommandLineAction::ShowHelp;
             return line;
-        }
-        if (a == "--version") {
+        } else if (a == "--version") {
             line.action = CommandLineAction::ShowVersion;
             return line;
-        }
-        if (a == "--verbose") {
+        } else if (a == "--verbose") {
             line.verbose = true;
         } else if (a == "--run-script" || a.starts_with("--run-script=")) {
             std::string path;
             if (a == "--run-script") {
-                if (i + 1 >= arguments.size()) {
-                    line.action = CommandLineAction::Invalid;
-                    line.error = "--run-script needs the name of a script file";
-                    return line;
-                }
+                if (i + 1 >= arguments.size())
+                    return invalid("--run-script needs the name of a script file");
                 path = arguments[++i];
             } else {
                 path = a.substr(std::string("--run-script=").size());
             }
-            if (path.empty()) {
-                line.action = CommandLineAction::Invalid;
-                line.error = "--run-script needs the name of a script file";
-                return line;
-            }
+            if (path.empty())
+                return invalid("--run-script needs the name of a script file");
             line.action = CommandLineAction::RunScript;
             line.scriptPath = path;
+        } else if (const std::string_view name = optionName(a);
+                   std::find(std::begin(kToolkitValueOptions), std::end(kToolkitValueOptions),
+                             name) != std::end(kToolkitValueOptions)) {
+            if (i + 1 >= arguments.size())
+                return invalid("option '" + a + "' needs a value");
+            ++i;
+            line.platformGiven = line.platformGiven || name == "platform";
+        } else if (std::find(std::begin(kToolkitFlags), std::end(kToolkitFlags), name) ==
+                   std::end(kToolkitFlags)) {
+            return invalid("unrecognized option '" + a + "'");
         }
     }
     if (line.verbose && line.action != CommandLineAction::RunScript) {
         line.action = CommandLineAction::Invalid;
         line.error = "--verbose goes with --run-script";
+        return line;
+    }
+    for (const std::string& p : positional) {
+        if (line.action == CommandLineAction::RunScript || !opensInWindow(p))
+            return invalid("unexpected argument '" + p + "'");
+        line.files.push_back(p);
     }
     return line;
 }
 
 std::string helpText() {
-    return "Usage: kestrova [--run-script FILE [--verbose]]\n"
+    return "Usage: kestrova [FILE...]\n"
+           "   or: kestrova --run-script FILE [--verbose]\n"
            "Deals the boards of a bridge event at random from entropy and writes them as PBN,\n"
-           "DLM, DUP, CSV, HTML and PDF files. Without options it opens its window.\n"
+           "DLM, DUP, CSV, HTML and PDF files. Without options it opens its window; a FILE\n"
+           "given is opened there: a deal store (.ksv) or PBN file (.pbn) is imported with all\n"
+           "its boards, a script (.kss) is loaded into the Scripting window and an entropy\n"
+           "file (.ksve) is picked as the entropy source.\n"
            "\n"
            "  --run-script FILE  run the Lua script FILE without opening the window: the\n"
            "                     script's console goes to standard output, messages the window\n"
@@ -101,18 +175,22 @@ std::string helpText() {
            "\n"
            "Exit status of --run-script: 0 when the script ran to its end; 1 after a Lua error,\n"
            "a script command that could not do its work or a message from the program; 2 when\n"
-           "the script file or the Lua library could not be loaded.\n";
+           "the script file or the Lua library could not be loaded. An unknown option or\n"
+           "argument gives 2; the window without a display to open on gives 1.\n";
 }
 
 std::string versionText() {
-    return std::string("Kestrova ") + KESTROVA_VERSION + "\n";
+    // The About box's version line, so that a report quoting either names the same build.
+    return std::string(kProgramTitle) + "\n";
 }
 
 int runScriptHeadless(const HeadlessRun& run, ScriptWindow& window, StreamNotifier& notifier,
                       std::ostream& out) {
     const std::optional<std::string> script = readScriptFile(run.scriptPath);
     if (!script) {
-        notifier.message("Failed to open Kestrova script file", "File error");
+        notifier.message("Failed to open Kestrova script file '" + run.scriptPath +
+                             "': " + whyUnreadable(run.scriptPath),
+                         "File error");
         return kExitCannotRun;
     }
     ScriptHost host(run.luaLibraryPath, notifier);

@@ -41,13 +41,16 @@ enum class CommandLineAction { OpenWindow, RunScript, ShowHelp, ShowVersion, Inv
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::OpenWindow;
-    std::string scriptPath; // RunScript
-    bool verbose = false;   // RunScript: start as if the Verbose box were ticked
-    std::string error;      // Invalid: one line saying what is wrong
+    std::string scriptPath;         // RunScript
+    bool verbose = false;           // RunScript: start as if the Verbose box were ticked
+    std::vector<std::string> files; // OpenWindow: files to open, as the desktop hands them over
+    bool platformGiven = false;     // the toolkit's -platform option names where to show
+    std::string error;              // Invalid: one line saying what is wrong
 };
 
-// Reads the arguments after the program's name. Options it does not know are left to the
-// toolkit, so they give OpenWindow.
+// Reads the arguments after the program's name. The toolkit's own options (-platform NAME,
+// -style NAME, -reverse and the like) pass, for the toolkit to read; any other option, and any
+// argument that is not a file the window opens (.ksv, .pbn, .kss, .ksve), is Invalid.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string helpText();
 std::string versionText();
@@ -55,6 +58,8 @@ std::string versionText();
 constexpr int kExitScriptRan = 0;
 constexpr int kExitScriptFailed = 1; // a Lua error, or a command that could not do its work
 constexpr int kExitCannotRun = 2;    // the script or the Lua library could not be loaded
+constexpr int kExitUsage = 2;        // an option or argument the program does not know
+constexpr int kExitNoDisplay = 1;    // the window was asked for where there is no display
 
 struct HeadlessRun {
     std::string scriptPath;

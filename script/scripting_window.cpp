@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrova {
@@ -78,6 +79,8 @@ ScriptingWindow::ScriptingWindow(QWidget* owner, const ScriptingSetup& setup,
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
         b->setGeometry(r);
+        // A caption longer than its place widens the button rather than being cut.
+        b->resize(std::max(r.width(), b->sizeHint().width()), r.height());
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { press(id); });
     };
@@ -104,7 +107,17 @@ ScriptingWindow::ScriptingWindow(QWidget* owner, const ScriptingSetup& setup,
     verbose_->setLayoutDirection(Qt::RightToLeft);
     verbose_->setText(QStringLiteral("Verbose"));
     verbose_->setGeometry(du(30, 204, 40, 10));
+    // The text stands left of the box: a box too narrow for it cuts the text's first letters.
+    verbose_->resize(std::max(verbose_->width(), verbose_->sizeHint().width()), verbose_->height());
     console_ = textBox(script_ids::kConsole, du(10, 216, 480, 170));
+    // The console shows what scripts print: it can be read and copied, not typed into.
+    console_->setReadOnly(true);
+    console_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    editor_->setAccessibleName(QStringLiteral("Script"));
+    editor_->setAccessibleDescription(QStringLiteral("The Lua script the Run buttons run"));
+    console_->setAccessibleName(QStringLiteral("Console"));
+    console_->setAccessibleDescription(
+        QStringLiteral("What the script printed, the commands reported and Lua errors"));
     addButton(script_ids::kClose, QStringLiteral("Close"), du(440, 388, 50, 14));
 
     button(script_ids::kSave)->setEnabled(false);

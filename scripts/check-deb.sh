@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian package on a clean Debian 12 and checks that the installed program
-# answers: a minimal bookworm system made by debootstrap (or a copy of one given), then
+# Checks the Debian package with Debian's own tools (lintian --pedantic: no error and no
+# warning but those about files under /opt; appstreamcli validate on its AppStream record;
+# desktop-file-validate on its desktop entry), then installs it on a clean Debian 12 and checks
+# that the installed program answers: a minimal bookworm system made by debootstrap (or a copy
+# of one given), then
 # `apt install ./kestrova_<version>_amd64.deb` inside it, then `kestrova --version`, the
 # library links, a script that deals and writes PBN, HTML and PDF with no display, and the
 # desktop entry's command. Needs root and Debian's mirror.
@@ -26,6 +29,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
+echo "== lintian --pedantic"
+for tool in lintian appstreamcli desktop-file-validate; do
+    command -v "$tool" >/dev/null || apt-get install -y lintian appstream desktop-file-utils >/dev/null
+done
+# The program folder lives under /opt by design; lintian's tags about that are expected.
+lintian --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+if grep -E '^(E|W): ' "$work/lintian.log" | grep -vE ' (dir-or-file-in-opt|file-in-unusual-dir)( |$)'; then
+    echo "lintian reports errors or warnings beyond those about /opt" >&2
+    exit 1
+fi
+
+echo "== the AppStream record and the desktop entry"
+contents=$work/contents
+dpkg-deb -x "$deb" "$contents"
+appstreamcli validate --no-net --pedantic "$contents"/usr/share/metainfo/*.metainfo.xml
+desktop-file-validate "$contents/usr/share/applications/kestrova.desktop"
+for size in 16 24 32 48 64 128 256; do
+    [ -s "$contents/usr/share/icons/hicolor/${size}x${size}/apps/kestrova.png" ] ||
+        { echo "no ${size}x${size} icon" >&2; exit 1; }
+done
+
 if [ -n "$clean" ]; then
     cp -a "$clean" "$root"
 else
@@ -50,6 +75,9 @@ echo "== kestrova --version"
 version=$(in_root kestrova --version)
 echo "$version"
 [[ "$version" == *"0."* ]] || { echo "unexpected version answer" >&2; exit 1; }
+echo "== kestrova-verify --version, from the PATH"
+verify_version=$(in_root kestrova-verify --version)
+[ "$verify_version" = "$version" ] || { echo "kestrova-verify says '$verify_version'" >&2; exit 1; }
 
 echo "== the libraries the program loads by path"
 for lib in "$root"/opt/kestrova/dll/*; do

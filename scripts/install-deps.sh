@@ -16,6 +16,7 @@ packages=(
     dpkg-dev xdg-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
     python3 openssl
     pulseaudio pulseaudio-utils dbus libgstreamer1.0-dev
+    lintian appstream desktop-file-utils
 )
 
 missing=()

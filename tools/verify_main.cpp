@@ -1,6 +1,7 @@
 // kestrova-verify SET.ksv [FILE...]: replays the set's dealing records and checks board files
 // written from it. Exit 0 when everything matches, 1 on a difference, 2 when a file can't be
 // read.
+#include "kestrova_version.h"
 #include "tools/set_verifier.h"
 #include "tools/text_input.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kestrova-verify [--first N] [--boards FROM-TO] SET.ksv [BOARDFILE...]\n"
+    "   or: kestrova-verify --help | --version\n"
     "  Replays every dealing record of the set's log through the deal maker and compares the\n"
     "  boards with those the set holds; checks each board file (.pbn, .dlm, .dup, .csv)\n"
     "  against the set. --first gives the number of the set's first board (default 1),\n"
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            // The program's own version line, as its About box and `kestrova --version` show.
+            std::printf("%s\n", kestrova::kProgramTitle);
             return 0;
         }
         if (arg == "--first" || arg == "--boards") {

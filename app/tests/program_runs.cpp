@@ -80,7 +80,8 @@ QString consoleOf(Controller& c) {
 }
 
 ProgramRun runProgram(const QStringList& arguments, const fs::path& configHome,
-                      const fs::path& folder) {
+                      const fs::path& folder, const QStringList& environmentChanges,
+                      const std::string& program) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -91,9 +92,15 @@ ProgramRun runProgram(const QStringList& arguments, const fs::path& configHome,
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+    for (const QString& change : environmentChanges) {
+        if (change.startsWith(QLatin1Char('-')))
+            env.remove(change.mid(1));
+        else
+            env.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+    }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(QString::fromStdString(folder.string()));
-    p.start(QString::fromStdString(programFolder() + "kestrova"), arguments);
+    p.start(QString::fromStdString(programFolder() + program), arguments);
     ProgramRun run;
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return run;

@@ -51,7 +51,10 @@ struct ProgramRun {
 };
 
 // The built program with no display, its settings under configHome, started in folder.
+// environmentChanges: "NAME=value" sets a variable, "-NAME" removes one.
 ProgramRun runProgram(const QStringList& arguments, const std::filesystem::path& configHome,
-                      const std::filesystem::path& folder);
+                      const std::filesystem::path& folder,
+                      const QStringList& environmentChanges = {},
+                      const std::string& program = "kestrova");
 
 } // namespace kestrova::test

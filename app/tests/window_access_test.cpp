@@ -2,14 +2,21 @@
 // thumbs and tooltip.
 #include "main_window_harness.h"
 
+#include "app/commands/scripting_commands.h"
 #include "app/range_selector_accessible.h"
+#include "app/settings_dialog.h"
+#include "script/scripting_window.h"
+#include "settings_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QStyleOptionSlider>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace kestrova;
 using kestrova::test::WindowHarness;
@@ -35,6 +42,60 @@ QString nameOf(QObject* o) {
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// Walks a window's accessibility tree as a screen reader does and lists what a reader's user
+// would trip over: a control that takes the focus without a name (or with a name that still
+// holds a mnemonic mark or spaces at its ends), two controls with the same name and role, a
+// control named by its own value, and a spin box without a value in a range.
+QStringList readerFaults(QWidget* window) {
+    QStringList faults;
+    QHash<QString, int> seen; // role and name
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+        // A menu is hidden until opened; its items are still what the reader will speak.
+        if (!i || !i->isValid() ||
+            (i->state().invisible && i->role() != QAccessible::PopupMenu &&
+             i->role() != QAccessible::MenuItem))
+            return;
+        const QAccessible::Role role = i->role();
+        const QString name = i->text(QAccessible::Name);
+        // The object's class and its parent's, to find it by.
+        QString classes;
+        for (QObject* o = i->object(); o && classes.count(QLatin1Char('<')) < 2; o = o->parent())
+            classes += QStringLiteral(" <") + QString::fromUtf8(o->metaObject()->className());
+        const QString where =
+            QStringLiteral("%1 (role %2%3)").arg(name, QString::number(role), classes);
+        const bool control = i->state().focusable || role == QAccessible::MenuItem;
+        if (control) {
+            if (name.trimmed().isEmpty())
+                faults << QStringLiteral("no name: ") + where;
+            else if (name != name.trimmed() || name.contains(QLatin1Char('&')))
+                faults << QStringLiteral("name not as spoken: '") + name + QStringLiteral("' ") +
+                              where;
+            else if (++seen[QString::number(role) + QLatin1Char('|') + name] == 2)
+                faults << QStringLiteral("two controls with this name and role: ") + where;
+            const QString value = i->text(QAccessible::Value);
+            if ((role == QAccessible::ComboBox || role == QAccessible::EditableText) &&
+                !value.isEmpty() && name == value)
+                faults << QStringLiteral("named by its value: ") + where;
+        }
+        if (role == QAccessible::SpinBox) {
+            QAccessibleValueInterface* v = i->valueInterface();
+            if (i->text(QAccessible::Value).isEmpty())
+                faults << QStringLiteral("spin box without a value text: ") + where;
+            if (v && !(v->minimumValue().toLongLong() < v->maximumValue().toLongLong() &&
+                       v->minimumValue().toLongLong() <= v->currentValue().toLongLong() &&
+                       v->currentValue().toLongLong() <= v->maximumValue().toLongLong()))
+                faults << QStringLiteral("spin box value %1 outside %2 to %3: ")
+                                  .arg(v->currentValue().toString(), v->minimumValue().toString(),
+                                       v->maximumValue().toString()) +
+                              where;
+        }
+        for (int k = 0; k < i->childCount(); ++k)
+            walk(i->child(k));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return faults;
+}
+
 bool showActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
@@ -48,6 +109,8 @@ class WindowAccessTest : public QObject {
   private slots:
     void initTestCase();
     void everyTabStopHasAName();
+    void readersFindEveryControlNamedOnce();
+    void numberBoxesAreSpinButtons();
     void labelsNameTheirBoxes();
     void picturesSayWhatTheyShow();
     void rangeSelectorIsASliderWithTwoValues();
@@ -83,6 +146,66 @@ void WindowAccessTest::everyTabStopHasAName() {
     QVERIFY(stops >= 30);
 }
 
+void WindowAccessTest::readersFindEveryControlNamedOnce() {
+    WindowHarness h;
+    h.start();
+    QVERIFY(showActive(*h.window));
+    QStringList faults = readerFaults(h.window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("main window:\n") + faults.join(u'\n')));
+
+    test::SettingsFixture f;
+    SettingsDialog settings(
+        {f.settings, f.applied, f.store, f.programFolder(), f.notifier, f.files, f.folders});
+    QVERIFY(showActive(settings));
+    faults = readerFaults(&settings);
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Settings:\n") + faults.join(u'\n')));
+
+    h.c().settings().luaDll = KESTROVA_LUA_LIBRARY;
+    h.c().command(ids::kScriptEditor);
+    ScriptingWindow* scripting = h.c().scripting().menu().window();
+    QVERIFY(scripting);
+    faults = readerFaults(scripting);
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Scripting:\n") + faults.join(u'\n')));
+    // The console shows output: a reader must not offer it for typing.
+    QVERIFY(QAccessible::queryAccessibleInterface(scripting->console())->state().readOnly);
+}
+
+void WindowAccessTest::numberBoxesAreSpinButtons() {
+    WindowHarness h;
+    h.start();
+    const Controls& c = h.controls();
+    const struct {
+        NumberBox* box;
+        const char* name;
+        int minimum, maximum;
+    } boxes[] = {{c.boards, "Number of boards", 1, 99},
+                 {c.firstBoard, "First board number", 1, 1001}};
+    for (const auto& b : boxes) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b.box);
+        QCOMPARE(iface->role(), QAccessible::SpinBox);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(b.name));
+        QAccessibleValueInterface* value = iface->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), b.minimum);
+        QCOMPARE(value->maximumValue().toInt(), b.maximum);
+        // The field is its only child: the arrows are left out.
+        QCOMPARE(iface->childCount(), 1);
+        QCOMPARE(iface->child(0)->object(), b.box->edit());
+        // Set through the reader, as a value the box takes or clamped to its range.
+        value->setCurrentValue(7);
+        QCOMPARE(b.box->text(), QStringLiteral("7"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("7"));
+        value->setCurrentValue(5000);
+        QCOMPARE(value->currentValue().toInt(), b.maximum);
+    }
+    // A text that is not a number reads as the position the arrows step from.
+    c.boards->setValue(12);
+    c.boards->setText(QString());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(c.boards)->valueInterface()->currentValue().toInt(),
+        12);
+}
+
 void WindowAccessTest::labelsNameTheirBoxes() {
     WindowHarness h;
     h.start();
@@ -94,10 +217,11 @@ void WindowAccessTest::labelsNameTheirBoxes() {
     QCOMPARE(nameOf(c.date), QStringLiteral("Date"));
     QCOMPARE(nameOf(c.solveDoubleDummy), QStringLiteral("Solve double-dummy"));
     QCOMPARE(nameOf(c.widgets.value(ids::kRadioNoiseSource)), QStringLiteral("RANDOM.ORG"));
-    // The "Open" buttons share a caption; their descriptions tell them apart.
+    // The "Open" buttons share a caption: a reader hears what each opens (eight buttons all
+    // named "Open" could not be told apart), and the description says more.
     QAccessibleInterface* pbn =
         QAccessible::queryAccessibleInterface(c.widgets.value(ids::kOpenPbn));
-    QCOMPARE(pbn->text(QAccessible::Name), QStringLiteral("Open"));
+    QCOMPARE(pbn->text(QAccessible::Name), QStringLiteral("Open PBN file"));
     QCOMPARE(pbn->text(QAccessible::Description),
              QStringLiteral("Opens the PBN file written last"));
 }

@@ -92,7 +92,15 @@ TEST_F(HeadlessTest, NothingToRunExitsTwo) {
     EXPECT_EQ(runScriptHeadless({dir.file("missing.kss"), KESTROVA_LUA_LIBRARY_PATH, false}, window,
                                 notifier, out),
               kExitCannotRun);
-    EXPECT_EQ(err.str(), "File error: Failed to open Kestrova script file\n");
+    // The message names the file and why it could not be read.
+    EXPECT_EQ(err.str(), "File error: Failed to open Kestrova script file '" +
+                             dir.file("missing.kss") + "': No such file or directory\n");
+    err.str("");
+    EXPECT_EQ(runScriptHeadless({dir.path().string(), KESTROVA_LUA_LIBRARY_PATH, false}, window,
+                                notifier, out),
+              kExitCannotRun);
+    EXPECT_EQ(err.str(), "File error: Failed to open Kestrova script file '" + dir.path().string() +
+                             "': Is a directory\n");
     err.str("");
     EXPECT_EQ(run("print('x')", false, dir.file("liblua53.so")), kExitCannotRun);
     EXPECT_EQ(err.str(), "DLL Error: Failed to load Lua DLL\n");
@@ -136,6 +144,12 @@ TEST(CommandLineTest, OptionsChooseWhatTheProgramDoes) {
         {{"--run-script"}, A::Invalid, "", false},
         {{"--run-script="}, A::Invalid, "", false},
         {{"--verbose"}, A::Invalid, "", true},
+        {{"--bogus"}, A::Invalid, "", false},
+        {{"--run-scrpt", "club.kss"}, A::Invalid, "", false},
+        {{"--run-script", "club.kss", "more.kss"}, A::Invalid, "", false},
+        {{"-style", "fusion", "--run-script", "club.kss"}, A::RunScript, "club.kss", false},
+        {{"--reverse"}, A::OpenWindow, "", false},
+        {{"-style"}, A::Invalid, "", false},
     };
     for (const Case& c : cases) {
         const CommandLine line = parseCommandLine(c.args);
@@ -144,6 +158,36 @@ TEST(CommandLineTest, OptionsChooseWhatTheProgramDoes) {
         EXPECT_EQ(line.scriptPath, c.script) << label;
         EXPECT_EQ(line.verbose, c.verbose) << label;
         EXPECT_EQ(line.error.empty(), c.action != A::Invalid) << label;
+    }
+}
+
+TEST(CommandLineTest, FilesTheWindowOpensAndNoOther) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> files; // empty with error: the line is Invalid
+        std::string error;
+        bool platformGiven = false;
+    } cases[] = {
+        {{"club.ksv", "deals.PBN", "night.ksve", "a.kss"},
+         {"club.ksv", "deals.PBN", "night.ksve", "a.kss"},
+         ""},
+        {{"-platform", "offscreen", "night.ksve"}, {"night.ksve"}, "", true},
+        {{"-platform=offscreen"}, {}, "unrecognized option '-platform=offscreen'"},
+        {{"--", "-odd.ksv"}, {"-odd.ksv"}, ""},
+        {{"notes.txt"}, {}, "unexpected argument 'notes.txt'"},
+        {{"folder.ksv/notes"}, {}, "unexpected argument 'folder.ksv/notes'"},
+        {{"ksv"}, {}, "unexpected argument 'ksv'"},
+        {{"--bogus", "club.ksv"}, {}, "unrecognized option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string label = testing::PrintToString(c.args);
+        EXPECT_EQ(line.error, c.error) << label;
+        EXPECT_EQ(line.action,
+                  c.error.empty() ? CommandLineAction::OpenWindow : CommandLineAction::Invalid)
+            << label;
+        EXPECT_EQ(line.files, c.files) << label;
+        EXPECT_EQ(line.platformGiven, c.platformGiven) << label;
     }
 }
 
