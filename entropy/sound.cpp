@@ -1,9 +1,11 @@
 #include "sound.h"
 
 #include "engine/notifier.h"
+#include "engine/outcome.h"
 #include "engine/safe_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,7 +184,8 @@ std::string Sound::wavFile(bool safe) const {
 
 bool Sound::saveWav(const std::string& path, bool safe, Notifier& notifier) const {
     if (!replaceFile(path, wavFile(safe), FileAccess::Private)) {
-        notifier.message("Failed to create Wav file", "File error");
+        notifier.message("Failed to create Wav file\n" + path + ": " + reasonText(errno),
+                         "File error");
         return false;
     }
     return true;
