@@ -411,10 +411,10 @@ TEST(SaveEntropyFile, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeNewOne) {
         EXPECT_EQ(outcome.ok(), fits);
         EXPECT_EQ(readFile(path), fits ? after : before);
         EXPECT_EQ(notifier.messages,
-                  fits ? std::vector<Message>{}
-                       : std::vector<Message>{
-                             {"Failed to create Kestrova file\n" + path + ": File too large",
-                              "File error"}});
+                  (fits ? std::vector<Message>{}
+                        : std::vector<Message>{
+                              {"Failed to create Kestrova file\n" + path + ": File too large",
+                               "File error"}}));
         // No temporary file is left beside it.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
@@ -433,7 +433,7 @@ TEST(SaveEntropyFile, NextBlockStartsOnItsOwnLineAfterACutFile) {
     RecordingNotifier notifier;
     ASSERT_TRUE(test::told(saveEntropyFile(path, pool), notifier));
     const std::string text = readFile(path);
-    EXPECT_EQ(text.substr(0, 20), "1\n  50462976  1178\n1\n");
+    EXPECT_EQ(text.substr(0, 21), "1\n  50462976  1178\n1\n");
 }
 
 } // namespace

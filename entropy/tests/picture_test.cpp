@@ -228,10 +228,11 @@ TEST(SaveSnapshot, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeSnapshot) {
         const bool fits = whole.size() <= limit;
         EXPECT_EQ(saved, fits);
         EXPECT_EQ(readFile(path), fits ? whole : std::string("earlier snapshot"));
-        EXPECT_EQ(notifier.messages, fits ? std::vector<Message>{}
-                                          : std::vector<Message>{{"Failed to create Bitmap file\n" +
-                                                                      path + ": File too large",
-                                                                  "File error"}});
+        EXPECT_EQ(notifier.messages,
+                  (fits ? std::vector<Message>{}
+                        : std::vector<Message>{
+                              {"Failed to create Bitmap file\n" + path + ": File too large",
+                               "File error"}}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
                   2);

@@ -367,10 +367,10 @@ TEST(SaveWav, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeRecording) {
         const bool fits = whole.size() <= limit;
         EXPECT_EQ(saved, fits);
         EXPECT_EQ(readFile(path), fits ? whole : std::string("earlier recording"));
-        EXPECT_EQ(notifier.messages, fits ? std::vector<Message>{}
-                                          : std::vector<Message>{{"Failed to create Wav file\n" +
-                                                                      path + ": File too large",
-                                                                  "File error"}});
+        EXPECT_EQ(notifier.messages, (fits ? std::vector<Message>{}
+                                           : std::vector<Message>{{"Failed to create Wav file\n" +
+                                                                       path + ": File too large",
+                                                                   "File error"}}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
                   1);

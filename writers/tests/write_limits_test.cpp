@@ -65,8 +65,12 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
     for (const auto& [name, content] : reference)
         if (name != "pdf")
             limits.insert(content.size());
-    ASSERT_GT(reference["pdf"].size(), *limits.rbegin()) << "the rows assume the PDF is largest";
-    limits.insert(reference["pdf"].size() + 65536);
+    // The converter's output may differ by a few bytes between runs: no row may sit near it.
+    for (const size_t limit : limits)
+        ASSERT_GT(std::max(limit, reference["pdf"].size()) -
+                      std::min(limit, reference["pdf"].size()),
+                  1024u);
+    limits.insert(std::max(reference["pdf"].size(), reference["html"].size()) + 65536);
 
     for (const size_t limit : limits) {
         SCOPED_TRACE("limit " + std::to_string(limit));
@@ -89,24 +93,28 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
         }
 
         for (const auto& [path, content] : earlier) {
-            if (path != run.dir.file(kSheets[1]))
+            if (path != run.dir.file(kSheets[1])) {
                 EXPECT_EQ(readFile(path), content) << path;
+            }
         }
         bool anyFailed = false;
         for (const OutputFormat& format : outputFormats()) {
             const std::string name(format.scriptName);
             const std::string path = run.context.outputBase + "01" + std::string(format.extension);
             const std::string& whole = reference[name];
-            const bool fits = whole.size() <= limit;
+            // The PDF is made from the page: it needs room for both.
+            const bool fits =
+                whole.size() <= limit && (name != "pdf" || reference["html"].size() <= limit);
             SCOPED_TRACE(name);
             anyFailed = anyFailed || !fits;
             if (fits) {
                 EXPECT_EQ(report.*format.result, WriteOutcome::Written);
                 EXPECT_EQ(run.paths.*format.path, path);
-                if (name == "pdf")
+                if (name == "pdf") {
                     EXPECT_TRUE(isWholePdf(readFile(path)));
-                else
+                } else {
                     EXPECT_EQ(readFile(path), whole);
+                }
             } else {
                 EXPECT_EQ(report.*format.result, WriteOutcome::Failed);
                 EXPECT_EQ(run.paths.*format.path, "");
@@ -139,14 +147,16 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
                                         "File error"}),
                       run.notifier.messages.end());
         } else if (reference["pdf"].size() > limit) {
+            // Converted, then refused by the limit: the message names the PDF.
             const std::string pdf = run.context.outputBase + "01.pdf";
             EXPECT_TRUE(std::any_of(
                 run.notifier.messages.begin(), run.notifier.messages.end(),
                 [&](const Message& m) { return m.text.find(pdf) != std::string::npos; }));
         }
         if (reference["html"].size() <= limit) {
-            for (const std::string& sheet : kSheets)
+            for (const std::string& sheet : kSheets) {
                 EXPECT_EQ(readFile(run.dir.file(sheet)), ".sheet { color: black; }\n") << sheet;
+            }
         }
         // Nothing left empty or half-written, no temporary file left over.
         for (const auto& entry : fs::recursive_directory_iterator(run.dir.path())) {
