@@ -17,6 +17,7 @@ struct AppState {
     bool dealsUnsaved = false;
     bool anyFormat = false;
     bool htmlWasChecked = false;
+    bool htmlHeldByPdf = false; // HTML is ticked because PDF is: unticking PDF gives it back
     bool initialising = true;
     std::string runFolder;    // private to this run, removed at exit; ends in "/"
     std::string snapshotPath; // inside runFolder

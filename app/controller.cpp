@@ -75,6 +75,7 @@ void Controller::shutDown() {
 }
 
 void Controller::command(int id, const std::string& argument) {
+    session_.commandFailed = false;
     registry_.run(id, argument);
     entropyMirror_->flush();
     dealsMirror_->flush();

@@ -84,14 +84,14 @@ int main(int argc, char** argv) {
     context.programFolder = std::string(argv[1]) + "/";
     context.wkhtmltoxDLL = context.programFolder + "dll/libwkhtmltox.so";
     OutputPaths paths;
-    writeHtml(context, paths, notifier, false);
+    tell(writeHtml(context, paths, false), notifier);
     const std::string direct = dir.file("Direct.pdf");
 
     std::vector<double> ours, theirs;
     for (int i = 0; i <= runs; ++i) { // the first round warms the page cache and is not counted
         auto start = Clock::now();
         PdfLogs logs;
-        convertToPdf(context, paths, notifier, logs);
+        tell(convertToPdf(context, paths, logs), notifier);
         const double a = seconds(start);
         start = Clock::now();
         if (!runDirectly(paths.html, direct)) {

@@ -21,8 +21,11 @@ bool writeAll(int fd, const std::string& text) {
         const ssize_t written = ::write(fd, p, left);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO; // nothing written and no reason given
             return false;
+        }
         p += written;
         left -= static_cast<size_t>(written);
     }
@@ -83,11 +86,19 @@ bool replaceFile(const std::string& path, const std::string& content, FileAccess
     if (fd < 0)
         return false;
     bool ok = fillTempFile(fd, content, access);
-    if (::close(fd) != 0)
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
         ok = false;
+        error = errno;
+    }
     // The rename replaces the earlier file as a whole: its own permissions never matter.
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
+        errno = error; // the caller names the reason
         return false;
     }
     // Make the rename itself durable.

@@ -9,6 +9,7 @@ namespace kestrova {
 enum class FileAccess {
     Private,  // the owner alone may read and write it
     ReadOnly, // anyone the user's umask allows may read it; nobody may write it
+    Shared,   // as any new file: what the user's umask allows
 };
 
 // Every temporary file replaceFile makes starts with this, followed by six random characters.
@@ -18,7 +19,7 @@ inline constexpr std::string_view kReplacementTempPrefix = ".kestrova-";
 // Replaces the file at path by content without ever leaving half a file: the content goes to a
 // new temporary file in the same folder, created exclusively and never through a link, is
 // flushed to disk, and is renamed into place. On failure the temporary file is removed and an
-// earlier file at path stays whole, its permissions untouched.
+// earlier file at path stays whole, its permissions untouched, and errno tells why.
 bool replaceFile(const std::string& path, const std::string& content, FileAccess access);
 
 // The same, with the temporary file names (without folder) taken from nextTempName in turn until

@@ -2,7 +2,10 @@
 
 #include "engine/notifier.h"
 #include "engine/regular_file.h"
+#include "engine/safe_file.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -82,23 +85,41 @@ std::string fileStem(const std::string& path) {
 
 } // namespace
 
-bool saveEntropyFile(const std::string& path, const EntropyPool& pool, Notifier& notifier) {
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
-        notifier.message("Failed to create Kestrova file", "File error");
-        return false;
+Outcome saveEntropyFile(const std::string& path, const EntropyPool& pool) {
+    Outcome outcome;
+    outcome.file = path;
+    const auto failed = [&](int error) {
+        outcome.fail("Failed to create Kestrova file\n" + path + ": " + reasonText(error),
+                     "File error");
+        return outcome;
+    };
+    // The earlier blocks and the new one are written together as a new file, so a save that
+    // fails part way leaves the earlier file exactly as it was, never a block cut short.
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::u8path(path), ec)) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return failed(errno != 0 ? errno : EIO);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return failed(EIO);
+        // A file that lost its last line end (cut by an older program, say) must not glue the
+        // new header onto its last number.
+        if (!text.empty() && text.back() != '\n')
+            text += '\n';
     }
     // Only the groups the pool holds: storage past its count is stale (dealt from already, or
     // never filled) and must not be kept as entropy.
     const int groups = pool.count() / kBytesPerBoard;
-    if (groups == 0)
-        return true;
-    std::string block = std::to_string(groups) + "\n";
-    for (int k = 0; k < groups; ++k)
-        block += poolWordsLine(pool.bytes() + k * kBytesPerBoard);
-    out << block;
-    out.close();
-    return !out.fail();
+    if (groups > 0) {
+        text += std::to_string(groups) + "\n";
+        for (int k = 0; k < groups; ++k)
+            text += poolWordsLine(pool.bytes() + k * kBytesPerBoard);
+    }
+    if (!replaceFile(path, text, FileAccess::Shared))
+        return failed(errno);
+    return outcome;
 }
 
 int EntropyFile::loadEntropyFile(const std::string& path, Notifier& notifier) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/entropy_pool.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +12,12 @@ namespace kestrova {
 
 class Notifier;
 
-// Appends one block of the pool's whole 12-byte groups to an entropy file (created if missing).
-// Bytes of a group the pool does not fully hold are never written, so a pool with no whole group
-// appends nothing. On failure "Failed to create Kestrova file" is shown and nothing is written.
-bool saveEntropyFile(const std::string& path, const EntropyPool& pool, Notifier& notifier);
+// Appends one block of the pool's whole 12-byte groups to an entropy file (created if missing):
+// the earlier content and the block are saved together as a new file. Bytes of a group the pool
+// does not fully hold are never written, so a pool with no whole group appends nothing. On
+// failure the outcome fails with "Failed to create Kestrova file", the file and the reason, and
+// an earlier file is left exactly as it was.
+Outcome saveEntropyFile(const std::string& path, const EntropyPool& pool);
 
 // The loaded entropy file: all of its bytes in memory, handed out in file order.
 class EntropyFile : public ByteSource {

@@ -1,9 +1,11 @@
 #include "picture.h"
 
 #include "engine/notifier.h"
+#include "engine/outcome.h"
 #include "engine/safe_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -118,7 +120,8 @@ bool Picture::saveSnapshot(const std::string& path, bool safe) {
     const int width = bitmap_->width();
     const int rows = total_ / (width * kPixelBytes);
     if (!replaceFile(path, encodeBmp(width, rows, bits_.data(), safe), FileAccess::Private)) {
-        notifier_.message("Failed to create Bitmap file", "File error");
+        notifier_.message("Failed to create Bitmap file\n" + path + ": " + reasonText(errno),
+                          "File error");
         return false;
     }
     return true;

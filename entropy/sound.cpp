@@ -2,9 +2,11 @@
 
 #include "engine/notifier.h"
 #include "engine/regular_file.h"
+#include "engine/outcome.h"
 #include "engine/safe_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -184,7 +186,8 @@ std::string Sound::wavFile(bool safe) const {
 
 bool Sound::saveWav(const std::string& path, bool safe, Notifier& notifier) const {
     if (!replaceFile(path, wavFile(safe), FileAccess::Private)) {
-        notifier.message("Failed to create Wav file", "File error");
+        notifier.message("Failed to create Wav file\n" + path + ": " + reasonText(errno),
+                         "File error");
         return false;
     }
     return true;

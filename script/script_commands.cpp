@@ -5,6 +5,7 @@
 #include "script/script_console.h"
 #include "script/script_host.h"
 #include "script/script_window.h"
+#include "writers/output_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kestrova {
 
@@ -279,7 +281,11 @@ void pressButton(Call& c, int id, const char* name, const char* done, const char
     }
     if (c.window.isEnabled(id)) {
         c.window.command(id, {});
-        c.confirm(done);
+        // The command's messages told what went wrong; the console must not say it went well.
+        if (c.window.commandFailed())
+            c.fail(std::string("Error: ") + name + " failed\n");
+        else
+            c.confirm(done);
         return;
     }
     if (notReadyIsFailure)
@@ -328,7 +334,10 @@ void saveDeals(Call& c) {
         name = c.text(1);
     c.window.saveDealStore(name);
     c.window.command(ids::kSaveDeals, {});
-    c.confirm("Deals saved\n");
+    if (c.window.commandFailed())
+        c.fail("Error: SaveDeals failed\n");
+    else
+        c.confirm("Deals saved\n");
 }
 
 void setVerbose(Call& c) {
@@ -350,26 +359,14 @@ void setVerbose(Call& c) {
     c.host.verbose = on;
 }
 
-struct Format {
-    const char* upper;
-    const char* lower;
-    int id;
-};
-// The order the check boxes are set and the confirmation lists them.
-constexpr std::array<Format, 6> kFormats{{{"PBN", "pbn", ids::kPbnFormat},
-                                          {"DLM", "dlm", ids::kDlmFormat},
-                                          {"DUP", "dup", ids::kDupFormat},
-                                          {"HTML", "html", ids::kHtmlFormat},
-                                          {"PDF", "pdf", ids::kPdfFormat},
-                                          {"CSV", "csv", ids::kCsvFormat}}};
-
 void setWriteFiles(Call& c) {
-    std::array<bool, kFormats.size()> selected{};
+    const auto& formats = outputFormats();
+    std::vector<bool> selected(formats.size());
     for (int i = 1; i <= c.count; ++i) {
         const std::string name = c.text(i);
         bool known = false;
-        for (std::size_t f = 0; f < kFormats.size(); ++f) {
-            if (name == kFormats[f].upper || name == kFormats[f].lower) {
+        for (std::size_t f = 0; f < formats.size(); ++f) {
+            if (name == formats[f].name || name == formats[f].scriptName) {
                 selected[f] = true;
                 known = true;
             }
@@ -377,12 +374,22 @@ void setWriteFiles(Call& c) {
         if (!known)
             c.fail("SetWriteFiles: argument " + name + " not recognized\n");
     }
+    const auto setBox = [&](std::size_t f) {
+        c.window.setChecked(formats[f].box, selected[f]);
+        c.window.command(formats[f].box, {});
+    };
+    for (std::size_t f = 0; f < formats.size(); ++f)
+        setBox(f);
+    // A box's command may change another box (PDF holds HTML ticked and gives it back): set once
+    // more whatever no longer shows what was asked, so the formats written are those confirmed.
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+        if (c.window.isChecked(formats[f].box) != selected[f])
+            setBox(f);
+    }
     std::string list;
-    for (std::size_t f = 0; f < kFormats.size(); ++f) {
-        c.window.setChecked(kFormats[f].id, selected[f]);
-        c.window.command(kFormats[f].id, {});
+    for (std::size_t f = 0; f < formats.size(); ++f) {
         if (selected[f])
-            list += (list.empty() ? "" : ", ") + std::string(kFormats[f].upper);
+            list += (list.empty() ? "" : ", ") + std::string(formats[f].name);
     }
     c.confirm("SetWriteFiles: " + (list.empty() ? std::string("no") : list) +
               " files will be written\n");

@@ -21,6 +21,8 @@ class ScriptWindow {
 
     // Runs command id to its end, as a press of button id would.
     virtual void command(int id, const std::string& argument) = 0;
+    // Whether the last command run could not do its work (its messages told why).
+    virtual bool commandFailed() const = 0;
     virtual bool isEnabled(int id) const = 0;
     virtual bool isChecked(int id) const = 0;
     virtual std::string text(int id) const = 0;

@@ -1,6 +1,7 @@
 #include "script/scripting_window.h"
 
 #include "engine/notifier.h"
+#include "engine/outcome.h"
 #include "script/c_key_state.h"
 #include "script/script_file.h"
 #include "script/script_host.h"
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace kestrova {
@@ -217,7 +219,9 @@ void ScriptingWindow::saveAs() {
 
 void ScriptingWindow::save() {
     if (!writeScriptFile(scriptName_, editor_->toPlainText().toUtf8().toStdString()))
-        setup_.notifier->message("Failed to create Kestrova script file", "File error");
+        setup_.notifier->message("Failed to create Kestrova script file\n" + scriptName_ + ": " +
+                                     reasonText(errno),
+                                 "File error");
 }
 
 void ScriptingWindow::append(const std::string& utf8) {

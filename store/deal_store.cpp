@@ -6,6 +6,7 @@
 #include "file_dialogs.h"
 #include "import_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,15 +42,17 @@ std::string withoutExtension(const std::string& path) {
 
 } // namespace
 
-bool saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase,
-                   Notifier& notifier) {
+Outcome saveDealStore(DealSet& deals, const std::string& path, std::string& outputBase) {
+    Outcome outcome;
+    outcome.file = path;
     if (!replaceFile(path, dealStoreText(deals), FileAccess::ReadOnly)) {
-        notifier.message("Failed to create Kestrova file", kFileError);
-        return false;
+        outcome.fail("Failed to create Kestrova file\n" + path + ": " + reasonText(errno),
+                     kFileError);
+        return outcome;
     }
     outputBase = withoutExtension(path);
     deals.markSaved();
-    return true;
+    return outcome;
 }
 
 std::string defaultDealStoreName(const RunDate& date, const std::string& eventUtf8) {
@@ -70,13 +73,13 @@ std::string defaultDealStoreName(const RunDate& date, const std::string& eventUt
     return std::string(text) + " " + event;
 }
 
-bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
-               std::string& outputBase, FileDialogs& dialogs, Notifier& notifier) {
+std::optional<Outcome> saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
+                                 std::string& outputBase, FileDialogs& dialogs) {
     const std::string name = defaultDealStoreName(request.date, request.event);
     if (deals.savedCount() != 0) {
         // The read-only earlier file is replaced by a rename, which needs no write permission on
         // it: a failed save leaves it exactly as it was, read-only included.
-        saveDealStore(deals, outputBase + ".ksv", outputBase, notifier);
+        return saveDealStore(deals, outputBase + ".ksv", outputBase);
     } else if (askName) {
         FileDialogRequest dialog;
         dialog.filters = {{"Kestrova", "*.ksv"}};
@@ -86,8 +89,8 @@ bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
         dialog.overwritePrompt = true;
         const auto chosen = dialogs.saveFile(dialog);
         if (!chosen)
-            return false;
-        saveDealStore(deals, chosen->path, outputBase, notifier);
+            return std::nullopt;
+        return saveDealStore(deals, chosen->path, outputBase);
     } else {
         // Without a dialog the default name goes to the working folder, not to whatever folder
         // the process happens to run in, with the extension the dialog would have given it.
@@ -95,9 +98,8 @@ bool saveDeals(bool askName, DealSet& deals, const SaveDealsRequest& request,
         const std::string path = request.workingDirectory.empty()
                                      ? file
                                      : (fs::path(request.workingDirectory) / file).string();
-        saveDealStore(deals, path, outputBase, notifier);
+        return saveDealStore(deals, path, outputBase);
     }
-    return true;
 }
 
 void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/notifier.h"
+#include "engine/outcome.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,16 @@ class RecordingNotifier : public Notifier {
     // Runs as each message arrives, to see the program's state while the box would be up.
     std::function<void()> onMessage;
 };
+
+// Shows an outcome's messages as the command groups do, and hands it back for checking.
+inline Outcome told(Outcome outcome, Notifier& notifier) {
+    tell(outcome, notifier);
+    return outcome;
+}
+inline std::optional<Outcome> told(std::optional<Outcome> outcome, Notifier& notifier) {
+    if (outcome)
+        tell(*outcome, notifier);
+    return outcome;
+}
 
 } // namespace kestrova::test

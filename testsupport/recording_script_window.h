@@ -18,9 +18,11 @@ class RecordingScriptWindow : public ScriptWindow {
     void command(int id, const std::string& argument) override {
         events.push_back("command " + std::to_string(id) +
                          (argument.empty() ? std::string() : " " + argument));
+        lastFailed = failing.count(id) != 0;
         if (onCommand)
             onCommand(id, argument);
     }
+    bool commandFailed() const override { return lastFailed; }
     bool isEnabled(int id) const override { return enabled.count(id) != 0; }
     bool isChecked(int id) const override {
         auto it = checked.find(id);
@@ -62,6 +64,8 @@ class RecordingScriptWindow : public ScriptWindow {
 
     std::vector<std::string> events;
     std::set<int> enabled;
+    std::set<int> failing; // commands that report they could not do their work
+    bool lastFailed = false;
     std::map<int, bool> checked;
     std::map<int, std::string> texts;
     ScriptDate shownDate{2020, 6, 30};

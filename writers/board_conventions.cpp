@@ -1,11 +1,15 @@
 #include "writers/board_conventions.h"
 
-#include "engine/notifier.h"
+#include "engine/safe_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <locale>
 #include <system_error>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kestrova {
 
@@ -37,17 +41,26 @@ std::string dateText(const RunDate& date) {
 }
 
 RenumberedRange compatibleRenumber(const WriteContext& context, int limit,
-                                   const std::string& formatName, Notifier& notifier) {
+                                   const std::string& formatName, Outcome& outcome) {
     if (context.toBoard <= limit)
         return {context.firstBoard, context.fromBoard, context.toBoard};
-    notifier.message(formatName + " does not support board numbers above " + std::to_string(limit) +
-                         ": using smallest compatible numbers",
-                     formatName + " Warning");
+    outcome.note(formatName + " does not support board numbers above " + std::to_string(limit) +
+                     ": using smallest compatible numbers",
+                 formatName + " Warning");
     const int shift = context.firstBoard - ((context.firstBoard - 1) % 16 + 1);
     return {context.firstBoard - shift, context.fromBoard - shift, context.toBoard - shift};
 }
 
 namespace {
+
+// outputBase + extension, then outputBase + "01" .. "99" + extension.
+std::string candidateName(const std::string& outputBase, const std::string& extension, int n) {
+    if (n == 0)
+        return outputBase + extension;
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", n);
+    return outputBase + number + extension;
+}
 
 bool isTaken(const std::string& path) {
     std::error_code ec;
@@ -60,15 +73,34 @@ bool isTaken(const std::string& path) {
 
 std::optional<std::string> findFreeOutputName(const std::string& outputBase,
                                               const std::string& extension) {
-    std::string candidate = outputBase + extension;
-    if (!isTaken(candidate))
-        return candidate;
-    for (int n = 1; n <= 99; ++n) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", n);
-        candidate = outputBase + number + extension;
+    for (int n = 0; n <= 99; ++n) {
+        std::string candidate = candidateName(outputBase, extension, n);
         if (!isTaken(candidate))
             return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> reserveFreeOutputName(const std::string& outputBase,
+                                                 const std::string& extension, int& error) {
+    error = 0;
+    for (int n = 0; n <= 99; ++n) {
+        std::string candidate = candidateName(outputBase, extension, n);
+        // O_EXCL fails on anything already there, a dangling link included, and never follows
+        // a link.
+        int fd = -1;
+        do {
+            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -82,23 +114,44 @@ std::optional<std::ofstream> openOutputText(const std::string& path) {
     return out;
 }
 
-std::optional<std::ofstream> openWriterOutput(const WriteContext& context, const OutputKind& kind,
-                                              std::string& path, Notifier& notifier) {
-    const std::string name(kind.name);
-    auto found = findFreeOutputName(context.outputBase, std::string(kind.extension));
-    if (!found) {
-        path.clear();
-        notifier.message("Failed to find free filename for " + name, "File error");
-        return std::nullopt;
-    }
-    path = *found;
-    auto out = openOutputText(path);
-    if (!out) {
-        notifier.message("Failed to create " + name + " file", "File error");
-        path.clear();
-        return std::nullopt;
-    }
+std::ostringstream outputText() {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
     return out;
+}
+
+Outcome saveWriterOutput(const WriteContext& context, const OutputKind& kind,
+                         const std::string& content, std::string& path) {
+    Outcome outcome;
+    const std::string name(kind.name);
+    const std::string extension(kind.extension);
+    path.clear();
+    int error = 0;
+    const auto reserved = reserveFreeOutputName(context.outputBase, extension, error);
+    if (!reserved) {
+        if (error == 0) {
+            outcome.fail("Failed to find free filename for " + name, "File error");
+        } else {
+            // The name the first free candidate would have had.
+            outcome.file = findFreeOutputName(context.outputBase, extension)
+                               .value_or(context.outputBase + extension);
+            outcome.fail("Failed to create " + name + " file\n" + outcome.file + ": " +
+                             reasonText(error),
+                         "File error");
+        }
+        return outcome;
+    }
+    outcome.file = *reserved;
+    if (!replaceFile(*reserved, content, FileAccess::Shared)) {
+        error = errno;
+        // The name was taken empty by this write: give it back rather than leave an empty file.
+        ::unlink(reserved->c_str());
+        outcome.fail("Failed to write " + name + " file\n" + *reserved + ": " + reasonText(error),
+                     "File error");
+        return outcome;
+    }
+    path = *reserved;
+    return outcome;
 }
 
 } // namespace kestrova

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "engine/deal.h"
+#include "engine/outcome.h"
 #include "writers/write_context.h"
 
 #include <array>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace kestrova {
-
-class Notifier;
 
 // Thirteen texts by rank position, ace first.
 using RankTable = std::array<std::string_view, kRanks>;
@@ -66,11 +66,11 @@ struct RenumberedRange {
     friend bool operator==(const RenumberedRange&, const RenumberedRange&) = default;
 };
 
-// When toBoard exceeds `limit`, warns (formatName "DLM" or "DUP") and shifts the range down by
-// the largest multiple of 16 that keeps the first board at 1 or above, so every board keeps its
-// dealer and vulnerability. Otherwise the numbers are returned unchanged and nothing is shown.
+// When toBoard exceeds `limit`, notes a warning (formatName "DLM" or "DUP") and shifts the range
+// down by the largest multiple of 16 that keeps the first board at 1 or above, so every board keeps
+// its dealer and vulnerability. Otherwise the numbers are returned unchanged and nothing is shown.
 RenumberedRange compatibleRenumber(const WriteContext& context, int limit,
-                                   const std::string& formatName, Notifier& notifier);
+                                   const std::string& formatName, Outcome& outcome);
 
 // outputBase + extension, else outputBase + "01" .. "99" + extension: the first candidate at
 // which no file system object exists (a dangling symlink counts as present). Empty when all 100
@@ -92,9 +92,20 @@ inline constexpr OutputKind kDupOutput{"DUP", ".dup"};
 inline constexpr OutputKind kHtmlOutput{"HTML", ".html"};
 inline constexpr OutputKind kCsvOutput{"CSV", ".csv"};
 
-// The start every writer shares: finds a free name, records it in `path`, creates the file. On
-// either failure reports it under "File error", leaves `path` empty and returns nothing.
-std::optional<std::ofstream> openWriterOutput(const WriteContext& context, const OutputKind& kind,
-                                              std::string& path, Notifier& notifier);
+// Where a writer builds its file: the classic locale, so numbers never pick up digit grouping.
+std::ostringstream outputText();
+
+// Takes the first free name in findFreeOutputName's order by creating it, empty, with O_EXCL:
+// two programs writing beside the same deal store file never take the same name. Empty with
+// error 0 when all 100 names are taken; empty with errno's value when a name cannot be created.
+std::optional<std::string> reserveFreeOutputName(const std::string& outputBase,
+                                                 const std::string& extension, int& error);
+
+// What every writer does with its finished content: takes a free name, records it in `path`
+// and puts the content there whole (safe save onto the taken name). On failure the outcome
+// fails under "File error" with the format's message, the file and the reason; `path` is
+// emptied and nothing new is left behind.
+Outcome saveWriterOutput(const WriteContext& context, const OutputKind& kind,
+                         const std::string& content, std::string& path);
 
 } // namespace kestrova

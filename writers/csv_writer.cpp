@@ -22,22 +22,23 @@ std::string quoted(std::string_view value) {
 
 } // namespace
 
-void writeCsv(const WriteContext& context, OutputPaths& paths, Notifier& notifier) {
-    auto out = openWriterOutput(context, kCsvOutput, paths.csv, notifier);
-    if (!out)
-        return;
+Outcome writeCsv(const WriteContext& context, OutputPaths& paths) {
+    Outcome outcome;
+    std::ostringstream out = outputText();
     const DealSet& set = *context.dealSet;
 
-    *out << quoted(context.site) << ',' << quoted(dateText(context.date)) << ','
-         << quoted(context.event) << kCrLf;
+    out << quoted(context.site) << ',' << quoted(dateText(context.date)) << ','
+        << quoted(context.event) << kCrLf;
     for (int board = context.fromBoard; board <= context.toBoard; ++board) {
         const Deal& deal = set.deal(board - context.firstBoard);
         for (int hand = 0; hand < kHands; ++hand)
             for (int suit = 0; suit < kSuits; ++suit)
-                *out << quoted(suitCards(deal, hand, suit, RankLetters)) << ',';
-        *out << quoted(std::to_string(board)) << ',' << quoted(HandLetters[dealerOf(board)]) << ','
-             << quoted(VulnerabilityCodes[vulnerabilityOf(board)]) << kCrLf;
+                out << quoted(suitCards(deal, hand, suit, RankLetters)) << ',';
+        out << quoted(std::to_string(board)) << ',' << quoted(HandLetters[dealerOf(board)]) << ','
+            << quoted(VulnerabilityCodes[vulnerabilityOf(board)]) << kCrLf;
     }
+    outcome.add(saveWriterOutput(context, kCsvOutput, out.str(), paths.csv));
+    return outcome;
 }
 
 } // namespace kestrova

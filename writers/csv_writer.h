@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/outcome.h"
 #include "writers/write_context.h"
 
 namespace kestrova {
 
-class Notifier;
-
 // Writes boards fromBoard..toBoard as a CSV file beside outputBase and records its path (empty
 // when none was created).
-void writeCsv(const WriteContext& context, OutputPaths& paths, Notifier& notifier);
+Outcome writeCsv(const WriteContext& context, OutputPaths& paths);
 
 } // namespace kestrova

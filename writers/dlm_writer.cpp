@@ -35,35 +35,36 @@ void writeSlot(std::ostream& out, int number, std::string_view letters) {
 
 } // namespace
 
-void writeDlm(const WriteContext& context, OutputPaths& paths, Notifier& notifier) {
-    auto out = openWriterOutput(context, kDlmOutput, paths.dlm, notifier);
-    if (!out)
-        return;
-    const RenumberedRange range = compatibleRenumber(context, 99, "DLM", notifier);
+Outcome writeDlm(const WriteContext& context, OutputPaths& paths) {
+    Outcome outcome;
+    std::ostringstream out = outputText();
+    const RenumberedRange range = compatibleRenumber(context, 99, "DLM", outcome);
     const DealSet& set = *context.dealSet;
 
-    *out << "[Document]" << kCrLf;
-    *out << "Headline=Created by " << context.title << ", for " << context.site << ", "
-         << context.event << ", " << dateText(context.date) << kCrLf;
-    *out << "Status=Show" << kCrLf;
-    *out << "Duplicates=1" << kCrLf;
-    *out << "From board=" << range.from << kCrLf;
-    *out << "To board=" << range.to << kCrLf;
-    *out << "Next board to duplimate=0" << kCrLf;
-    *out << "PrintOuts=0" << kCrLf;
-    *out << "Crypto key=0" << kCrLf;
-    *out << "Checksum=" << (range.from ^ range.to) << kCrLf;
+    out << "[Document]" << kCrLf;
+    out << "Headline=Created by " << context.title << ", for " << context.site << ", "
+        << context.event << ", " << dateText(context.date) << kCrLf;
+    out << "Status=Show" << kCrLf;
+    out << "Duplicates=1" << kCrLf;
+    out << "From board=" << range.from << kCrLf;
+    out << "To board=" << range.to << kCrLf;
+    out << "Next board to duplimate=0" << kCrLf;
+    out << "PrintOuts=0" << kCrLf;
+    out << "Crypto key=0" << kCrLf;
+    out << "Checksum=" << (range.from ^ range.to) << kCrLf;
 
     // The machine always has 99 slots: those outside the range get a fixed placeholder deal.
     for (int n = 1; n < range.from; ++n)
-        writeSlot(*out, n, kPlaceholderLetters);
+        writeSlot(out, n, kPlaceholderLetters);
     for (int b = range.from; b <= range.to; ++b)
-        writeSlot(*out, b, dealLetters(set.deal(b - range.first)));
+        writeSlot(out, b, dealLetters(set.deal(b - range.first)));
     for (int n = range.to + 1; n <= kMachineSlots; ++n)
-        writeSlot(*out, n, kPlaceholderLetters);
+        writeSlot(out, n, kPlaceholderLetters);
 
-    *out << "[STARTUP]" << kCrLf;
-    *out << "SuppressDeals=Yes" << kCrLf;
+    out << "[STARTUP]" << kCrLf;
+    out << "SuppressDeals=Yes" << kCrLf;
+    outcome.add(saveWriterOutput(context, kDlmOutput, out.str(), paths.dlm));
+    return outcome;
 }
 
 } // namespace kestrova

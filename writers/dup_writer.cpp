@@ -42,14 +42,15 @@ std::string record(const Deal& deal, const RenumberedRange& range) {
 
 } // namespace
 
-void writeDup(const WriteContext& context, OutputPaths& paths, Notifier& notifier) {
-    auto out = openWriterOutput(context, kDupOutput, paths.dup, notifier);
-    if (!out)
-        return;
-    const RenumberedRange range = compatibleRenumber(context, 999, "DUP", notifier);
+Outcome writeDup(const WriteContext& context, OutputPaths& paths) {
+    Outcome outcome;
+    std::ostringstream out = outputText();
+    const RenumberedRange range = compatibleRenumber(context, 999, "DUP", outcome);
     const DealSet& set = *context.dealSet;
     for (int b = range.from; b <= range.to; ++b)
-        *out << record(set.deal(b - range.first), range);
+        out << record(set.deal(b - range.first), range);
+    outcome.add(saveWriterOutput(context, kDupOutput, out.str(), paths.dup));
+    return outcome;
 }
 
 } // namespace kestrova

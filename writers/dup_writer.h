@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/outcome.h"
 #include "writers/write_context.h"
 
 namespace kestrova {
 
-class Notifier;
-
 // Writes boards fromBoard..toBoard as a DUP file beside outputBase and records its path (empty
 // when none was created).
-void writeDup(const WriteContext& context, OutputPaths& paths, Notifier& notifier);
+Outcome writeDup(const WriteContext& context, OutputPaths& paths);
 
 } // namespace kestrova

@@ -3,13 +3,17 @@
 #include "writers/par_contract.h"
 
 #include "engine/deal_set.h"
-#include "engine/notifier.h"
+#include "engine/safe_file.h"
 #include "writers/board_conventions.h"
 #include "writers/pdf_converter.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
 
 namespace kestrova {
@@ -130,15 +134,32 @@ void openPage(std::ostream& out, const WriteContext& context, const std::string&
         << escapeHtml(context.title) << "</div>" << kCrLf;
 }
 
-// Copies a linked stylesheet beside the page unless a copy is already there; a missing source
-// or a failed copy leaves the link pointing at nothing, which the page survives.
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> fileContent(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+// Puts the program's copy of a linked stylesheet beside the page whenever the copy there is
+// missing, empty or different, so that a copy cut short by a full disk, or an old one, never
+// stays. A source the program lacks leaves the link pointing at nothing, which the page
+// survives; a copy that cannot be written is a failure naming the file.
 void copyStylesheet(const std::string& programFolder, const std::string& outputFolder,
-                    const std::string& entry) {
-    const fs::path destination = fs::u8path(outputFolder + entry);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(destination, ec)))
+                    const std::string& entry, Outcome& outcome) {
+    const auto source = fileContent(fs::u8path(programFolder + entry));
+    if (!source)
         return;
-    fs::copy_file(fs::u8path(programFolder + entry), destination, fs::copy_options::none, ec);
+    const std::string destination = outputFolder + entry;
+    if (fileContent(fs::u8path(destination)) == source)
+        return;
+    if (!replaceFile(destination, *source, FileAccess::Shared))
+        outcome.fail("Failed to copy stylesheet\n" + destination + ": " + reasonText(errno),
+                     "File error");
 }
 
 } // namespace
@@ -205,78 +226,81 @@ std::string escapeHtml(const std::string& text) {
     return escaped;
 }
 
-void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifier, bool makePdf) {
-    {
-        auto file = openWriterOutput(context, kHtmlOutput, paths.html, notifier);
-        if (!file)
-            return;
-        std::ostream& out = *file;
-        const DealSet& set = *context.dealSet;
-        const HandRecordOptions& options = context.handRecord;
-        const int perPage = boardsPerPageBox(options);
-        const std::string outputFolder = outputFolderOf(context.outputBase);
-        const std::string pageName = context.outputBase.substr(outputFolder.size());
-        const bool withResults = context.solveDoubleDummy && set.ddValid();
+Outcome writeHtml(const WriteContext& context, OutputPaths& paths, bool makePdf) {
+    Outcome outcome;
+    std::ostringstream out = outputText();
+    const DealSet& set = *context.dealSet;
+    const HandRecordOptions& options = context.handRecord;
+    const int perPage = boardsPerPageBox(options);
+    const std::string outputFolder = outputFolderOf(context.outputBase);
+    const std::string pageName = context.outputBase.substr(outputFolder.size());
+    const bool withResults = context.solveDoubleDummy && set.ddValid();
+    const std::vector<std::string> stylesheets = stylesheetList(options);
 
-        std::error_code ec;
-        fs::create_directory(fs::u8path(outputFolder + "css"), ec);
+    const std::string lang = pageLanguage(options.language);
+    out << "<!DOCTYPE html>" << kCrLf;
+    if (lang.empty())
+        out << "<html>" << kCrLf;
+    else
+        out << "<html lang='" << lang << "'>" << kCrLf;
+    out << "<head>" << kCrLf;
+    // Declared so that site and event names outside ASCII show as written.
+    out << "<meta charset='utf-8'>" << kCrLf;
+    out << "<title>" << escapeHtml(context.event) << "</title>" << kCrLf;
+    for (const std::string& entry : stylesheets)
+        out << "<link rel = 'stylesheet' type = 'text/css' href = '" << entry << "'>" << kCrLf;
+    out << "</head>" << kCrLf << kCrLf << "<body>" << kCrLf;
 
-        const std::string lang = pageLanguage(options.language);
-        out << "<!DOCTYPE html>" << kCrLf;
-        if (lang.empty())
-            out << "<html>" << kCrLf;
-        else
-            out << "<html lang='" << lang << "'>" << kCrLf;
-        out << "<head>" << kCrLf;
-        // Declared so that site and event names outside ASCII show as written.
-        out << "<meta charset='utf-8'>" << kCrLf;
-        out << "<title>" << escapeHtml(context.event) << "</title>" << kCrLf;
-        for (const std::string& entry : stylesheetList(options)) {
-            out << "<link rel = 'stylesheet' type = 'text/css' href = '" << entry << "'>" << kCrLf;
-            copyStylesheet(context.programFolder, outputFolder, entry);
+    int written = 0;
+    for (int board = context.fromBoard; board <= context.toBoard; ++board, ++written) {
+        const int slot = board - context.firstBoard;
+        const int position = written % perPage;
+        const Deal& deal = set.deal(slot);
+        if (position == 0)
+            openPage(out, context, pageName);
+        out << "<div class = 'dealbox" << position + 1 << "'>" << kCrLf << "<div class='boardno'>"
+            << board << "</div>" << kCrLf << kCrLf;
+        writeHand(out, deal, North, "<div class='northbox'>");
+        // Empty label spans, named by seat and vulnerability; the language sheet fills them.
+        out << "<div class = 'dealvulbox'><div class = 'dealvultext'><span class = '"
+            << kDealerClasses[static_cast<size_t>(dealerOf(board))] << "'></span><br><span "
+            << "class = '" << kVulnerabilityClasses[static_cast<size_t>(vulnerabilityOf(board))]
+            << "'></span></div></div>" << kCrLf << kCrLf;
+        writeHand(out, deal, West, "<div class='westbox'>");
+        writeHand(out, deal, East, "<div class='eastbox'>");
+        writeHand(out, deal, South, "<div class='southbox'>");
+
+        const auto points = highCardPoints(deal);
+        if (points[0] + points[1] + points[2] + points[3] != 40)
+            outcome.note("Point count doesn't add up", "Impossible error");
+        writePoints(out, points);
+
+        const auto s = static_cast<size_t>(slot);
+        if (withResults && set.hasTrickTable(slot)) {
+            const std::string noPar;
+            writeResults(out, set.trickTable(slot),
+                         s < context.parTexts.size() ? context.parTexts[s] : noPar);
         }
-        out << "</head>" << kCrLf << kCrLf << "<body>" << kCrLf;
-
-        int written = 0;
-        for (int board = context.fromBoard; board <= context.toBoard; ++board, ++written) {
-            const int slot = board - context.firstBoard;
-            const int position = written % perPage;
-            const Deal& deal = set.deal(slot);
-            if (position == 0)
-                openPage(out, context, pageName);
-            out << "<div class = 'dealbox" << position + 1 << "'>" << kCrLf
-                << "<div class='boardno'>" << board << "</div>" << kCrLf << kCrLf;
-            writeHand(out, deal, North, "<div class='northbox'>");
-            // Empty label spans, named by seat and vulnerability; the language sheet fills them.
-            out << "<div class = 'dealvulbox'><div class = 'dealvultext'><span class = '"
-                << kDealerClasses[static_cast<size_t>(dealerOf(board))] << "'></span><br><span "
-                << "class = '" << kVulnerabilityClasses[static_cast<size_t>(vulnerabilityOf(board))]
-                << "'></span></div></div>" << kCrLf << kCrLf;
-            writeHand(out, deal, West, "<div class='westbox'>");
-            writeHand(out, deal, East, "<div class='eastbox'>");
-            writeHand(out, deal, South, "<div class='southbox'>");
-
-            const auto points = highCardPoints(deal);
-            if (points[0] + points[1] + points[2] + points[3] != 40)
-                notifier.message("Point count doesn't add up", "Impossible error");
-            writePoints(out, points);
-
-            const auto s = static_cast<size_t>(slot);
-            if (withResults && set.hasTrickTable(slot)) {
-                const std::string noPar;
-                writeResults(out, set.trickTable(slot),
-                             s < context.parTexts.size() ? context.parTexts[s] : noPar);
-            }
-            out << "</div>" << kCrLf << kCrLf;
-            if (position == perPage - 1)
-                out << "</div>" << kCrLf;
-        }
-        if (written % perPage != 0)
+        out << "</div>" << kCrLf << kCrLf;
+        if (position == perPage - 1)
             out << "</div>" << kCrLf;
-        out << "</body>" << kCrLf << "</html>" << kCrLf;
-    } // the page is closed before the converter reads it
+    }
+    if (written % perPage != 0)
+        out << "</div>" << kCrLf;
+    out << "</body>" << kCrLf << "</html>" << kCrLf;
+
+    outcome.add(saveWriterOutput(context, kHtmlOutput, out.str(), paths.html));
+    if (paths.html.empty())
+        return outcome; // no page: no stylesheets and no PDF
+    std::error_code ec;
+    fs::create_directory(fs::u8path(outputFolder + "css"), ec);
+    for (const std::string& entry : stylesheets)
+        copyStylesheet(context.programFolder, outputFolder, entry, outcome);
+    const std::string page = paths.html;
     if (makePdf)
-        convertToPdf(context, paths, notifier);
+        outcome.add(convertToPdf(context, paths));
+    outcome.file = page;
+    return outcome;
 }
 
 } // namespace kestrova

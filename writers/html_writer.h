@@ -1,14 +1,13 @@
 // The HTML hand records: one page of boards styled by the stylesheets it links and copies.
 #pragma once
 
+#include "engine/outcome.h"
 #include "writers/write_context.h"
 
 #include <string>
 #include <vector>
 
 namespace kestrova {
-
-class Notifier;
 
 // The stylesheets a page links, in order, as relative paths ("css/KestrovaLayout6x4.css"):
 // layout, language, the print-media sheet unless it is "none", the paper sheet for Letter, and
@@ -26,9 +25,10 @@ std::string pageLanguage(const std::string& language);
 // "&", "<" and ">" as entities, so that site and event texts never become markup.
 std::string escapeHtml(const std::string& text);
 
-// Writes boards fromBoard..toBoard as a page beside outputBase, copies the linked stylesheets
-// from the program's css folder into a css folder beside it (never over an existing copy), and
-// when makePdf converts the finished page to PDF. Records the page's path (empty when none).
-void writeHtml(const WriteContext& context, OutputPaths& paths, Notifier& notifier, bool makePdf);
+// Writes boards fromBoard..toBoard as a page beside outputBase, puts the program's copies of the
+// linked stylesheets into a css folder beside it (replacing a copy that is missing, empty or
+// different), and when makePdf converts the finished page to PDF. Records the page's path
+// (empty when none); the outcome's file is the page.
+Outcome writeHtml(const WriteContext& context, OutputPaths& paths, bool makePdf);
 
 } // namespace kestrova

@@ -80,31 +80,32 @@ void writePar(std::ostream& out, const ParResult& par) {
 
 } // namespace
 
-void writePbn(const WriteContext& context, OutputPaths& paths, Notifier& notifier) {
-    auto out = openWriterOutput(context, kPbnOutput, paths.pbn, notifier);
-    if (!out)
-        return;
+Outcome writePbn(const WriteContext& context, OutputPaths& paths) {
+    Outcome outcome;
+    std::ostringstream out = outputText();
     const DealSet& set = *context.dealSet;
     const bool withTables = context.solveDoubleDummy && set.ddValid();
     const std::string date = dateText(context.date);
 
-    *out << "% Created by " << context.title << kCrLf;
+    out << "% Created by " << context.title << kCrLf;
     for (int board = context.fromBoard; board <= context.toBoard; ++board) {
         const int slot = board - context.firstBoard;
         const int dealer = dealerOf(board);
-        writeTag(*out, "Event", context.event);
-        writeTag(*out, "Site", context.site);
-        writeTag(*out, "Date", date);
-        writeTag(*out, "Board", std::to_string(board));
-        writeTag(*out, "Dealer", HandLetters[dealer]);
-        writeTag(*out, "Vulnerable", VulnerabilityCodes[vulnerabilityOf(board)]);
-        writeTag(*out, "Deal", dealValue(set.deal(slot), dealer));
+        writeTag(out, "Event", context.event);
+        writeTag(out, "Site", context.site);
+        writeTag(out, "Date", date);
+        writeTag(out, "Board", std::to_string(board));
+        writeTag(out, "Dealer", HandLetters[dealer]);
+        writeTag(out, "Vulnerable", VulnerabilityCodes[vulnerabilityOf(board)]);
+        writeTag(out, "Deal", dealValue(set.deal(slot), dealer));
         if (withTables && set.hasTrickTable(slot)) {
-            writeTrickTable(*out, set.trickTable(slot));
-            writePar(*out, set.boardPar(slot)[static_cast<size_t>(vulnerabilityOf(board))]);
+            writeTrickTable(out, set.trickTable(slot));
+            writePar(out, set.boardPar(slot)[static_cast<size_t>(vulnerabilityOf(board))]);
         }
-        *out << kCrLf;
+        out << kCrLf;
     }
+    outcome.add(saveWriterOutput(context, kPbnOutput, out.str(), paths.pbn));
+    return outcome;
 }
 
 } // namespace kestrova

@@ -1,11 +1,14 @@
 #include "writers/pdf_converter.h"
 
-#include "engine/notifier.h"
+#include "engine/safe_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -80,15 +83,41 @@ void onWarning(Handle, const char* text) {
         activeLogs->warnings.append(text).append("\r\n");
 }
 
-void saveLog(const std::string& path, const std::string& log, Notifier& notifier) {
+void saveLog(const std::string& path, const std::string& log, Outcome& outcome) {
     if (log.empty())
         return;
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        notifier.message("Failed to create pdf error log file", "File error");
-        return;
+    if (!replaceFile(path, log, FileAccess::Shared))
+        outcome.fail("Failed to create pdf error log file\n" + path + ": " + reasonText(errno),
+                     "File error");
+}
+
+// A new empty file beside the PDF for the library to write into; the finished PDF is renamed
+// over the real name, so a conversion cut short leaves an earlier PDF whole and no part of a new
+// one. Empty when it cannot be created (errno tells why).
+std::string makeTempPdf(const std::string& pdfPath) {
+    const std::filesystem::path folder = std::filesystem::u8path(pdfPath).parent_path();
+    std::string name = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/" +
+                       std::string(kReplacementTempPrefix) + "XXXXXX.pdf";
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}
+
+// Flushes the converted file to disk and renames it into place; false with errno on failure.
+bool publishPdf(const std::string& temp, const std::string& pdfPath) {
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) {
+        errno = error;
+        return false;
     }
-    out << log;
+    return ::rename(temp.c_str(), pdfPath.c_str()) == 0;
 }
 
 } // namespace
@@ -116,20 +145,32 @@ std::string pdfPathFor(const std::string& pagePath) {
     return pagePath.substr(0, dot + 1) + "pdf";
 }
 
-void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& notifier,
-                  PdfLogs& logs) {
+Outcome convertToPdf(const WriteContext& context, OutputPaths& paths, PdfLogs& logs) {
+    Outcome outcome;
     // An empty path would make dlopen hand back the program itself.
     void* library =
         context.wkhtmltoxDLL.empty() ? nullptr : dlopen(context.wkhtmltoxDLL.c_str(), RTLD_NOW);
     if (!library) {
-        notifier.message("Failed to load wkhtmltox dll", "DLL error");
-        return;
+        outcome.fail("Failed to load wkhtmltox dll", "DLL error");
+        return outcome;
     }
     Library wk{};
     if (!bindAll(library, wk)) {
-        notifier.message("Failed to find a required function in wkhtmltox dll", "DLL error");
+        outcome.fail("Failed to find a required function in wkhtmltox dll", "DLL error");
         dlclose(library);
-        return;
+        return outcome;
+    }
+
+    const std::string pdfPath = pdfPathFor(paths.html);
+    outcome.file = pdfPath;
+    // The button follows the file: until a whole new PDF is in place there is none to open.
+    paths.pdf.clear();
+    const std::string temp = makeTempPdf(pdfPath);
+    if (temp.empty()) {
+        outcome.fail("Failed to create PDF file\n" + pdfPath + ": " + reasonText(errno),
+                     "File error");
+        dlclose(library);
+        return outcome;
     }
 
     wk.init(0);
@@ -137,8 +178,7 @@ void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& not
     wk.setGlobalSetting(global, "size.paperSize", paperSizeFor(context.handRecord).c_str());
     wk.setGlobalSetting(global, "orientation", "Portrait");
     wk.setGlobalSetting(global, "colorMode", "Color");
-    paths.pdf = pdfPathFor(paths.html);
-    wk.setGlobalSetting(global, "out", paths.pdf.c_str());
+    wk.setGlobalSetting(global, "out", temp.c_str());
     wk.setGlobalSetting(global, "documentTitle", pdfTitleFor(context).c_str());
 
     Handle converter = wk.createConverter(global);
@@ -162,8 +202,6 @@ void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& not
             errorCode = wk.httpErrorCode(converter);
     }
     activeLogs = nullptr;
-    if (!converted)
-        notifier.message(std::to_string(errorCode), "Pdf creation error");
 
     // The converter owns the settings handed to it: destroying it releases them too.
     if (converter) {
@@ -175,8 +213,25 @@ void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& not
     wk.deinit();
     dlclose(library);
 
-    saveLog(context.outputBase + "pdfErrors.txt", logs.errors, notifier);
-    saveLog(context.outputBase + "pdfWarnings.txt", logs.warnings, notifier);
+    if (!converted) {
+        ::unlink(temp.c_str());
+        // The code alone says little; the library's first error says what went wrong.
+        const std::string first = logs.errors.substr(0, logs.errors.find("\r\n"));
+        outcome.fail(std::to_string(errorCode) + "\n" + pdfPath + (first.empty() ? "" : ": ") +
+                         first,
+                     "Pdf creation error");
+    } else if (!publishPdf(temp, pdfPath)) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        outcome.fail("Failed to write PDF file\n" + pdfPath + ": " + reasonText(error),
+                     "File error");
+    } else {
+        paths.pdf = pdfPath;
+    }
+
+    saveLog(context.outputBase + "pdfErrors.txt", logs.errors, outcome);
+    saveLog(context.outputBase + "pdfWarnings.txt", logs.warnings, outcome);
+    return outcome;
 }
 
 } // namespace kestrova

@@ -1,13 +1,12 @@
 // The PDF of an HTML hand-record page, made by the wkhtmltox library loaded for one conversion.
 #pragma once
 
+#include "engine/outcome.h"
 #include "writers/write_context.h"
 
 #include <string>
 
 namespace kestrova {
-
-class Notifier;
 
 // What the library reported during the last conversion, one message and CR LF each.
 struct PdfLogs {
@@ -28,12 +27,12 @@ std::string pdfTitleFor(const WriteContext& context);
 // "Name.html" -> "Name.pdf": everything after the last "." becomes "pdf".
 std::string pdfPathFor(const std::string& pagePath);
 
-// Converts the page at paths.html (portrait on the hand-record paper, colour, print media) to
-// pdfPathFor(paths.html), with the library at context.wkhtmltoxDLL. Sets paths.pdf once the library
-// is bound, even when the conversion then fails. Saves outputBase + "pdfErrors.txt" and
-// "pdfWarnings.txt" when the library reported anything of that kind; empty logs leave older files
-// in place. Every failure is reported through the notifier.
-void convertToPdf(const WriteContext& context, OutputPaths& paths, Notifier& notifier,
-                  PdfLogs& logs = programPdfLogs());
+// Converts the page at paths.html (portrait on the hand-record paper, colour, print media) to pdfPathFor(paths.html),
+// with the library at context.wkhtmltoxDLL, through a temporary file renamed into place. Once
+// the library is bound, paths.pdf is the new PDF, or empty when none was made; a library that
+// cannot be used leaves it as it was. Saves outputBase + "pdfErrors.txt" and "pdfWarnings.txt"
+// when the library reported anything of that kind; empty logs leave older files in place.
+Outcome convertToPdf(const WriteContext& context, OutputPaths& paths,
+                     PdfLogs& logs = programPdfLogs());
 
 } // namespace kestrova

@@ -1,48 +1,43 @@
 #include "writers/write_files.h"
 
-#include "writers/csv_writer.h"
-#include "writers/dlm_writer.h"
-#include "writers/dup_writer.h"
 #include "writers/html_writer.h"
-#include "writers/pbn_writer.h"
 
 namespace kestrova {
 
 WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats,
-                       OutputPaths& paths, Notifier& notifier, const HtmlWriter& html,
-                       const FormatWritten& written) {
+                       OutputPaths& paths, const FormatWritten& written, const HtmlWriter& html) {
     WriteReport report;
-    const auto record = [&](WriteOutcome WriteReport::*format, const std::string& path) {
-        report.*format = path.empty() ? WriteOutcome::Failed : WriteOutcome::Written;
+    const auto record = [&](const OutputFormat& format) {
+        report.*format.result =
+            (paths.*format.path).empty() ? WriteOutcome::Failed : WriteOutcome::Written;
+    };
+    const auto finish = [&](const Outcome& outcome) {
+        report.failed = report.failed || outcome.failed;
         if (written)
-            written(format, report.*format);
+            written(report, outcome);
     };
     if (!formats.any())
         return report;
-    if (formats.pbn) {
-        writePbn(context, paths, notifier);
-        record(&WriteReport::pbn, paths.pbn);
+    // A write's fixed order: PBN, CSV, DLM, DUP, then the page with its PDF.
+    for (WriteOutcome WriteReport::*result :
+         {&WriteReport::pbn, &WriteReport::csv, &WriteReport::dlm, &WriteReport::dup}) {
+        const OutputFormat& format = formatWithResult(result);
+        if (!(formats.*format.flag))
+            continue;
+        const Outcome outcome = format.write(context, paths);
+        record(format);
+        finish(outcome);
     }
-    if (formats.csv) {
-        writeCsv(context, paths, notifier);
-        record(&WriteReport::csv, paths.csv);
-    }
-    if (formats.dlm) {
-        writeDlm(context, paths, notifier);
-        record(&WriteReport::dlm, paths.dlm);
-    }
-    if (formats.dup) {
-        writeDup(context, paths, notifier);
-        record(&WriteReport::dup, paths.dup);
-    }
-    const HtmlWriter htmlWriter = html ? html : HtmlWriter(writeHtml);
-    if (formats.pdf) {
-        htmlWriter(context, paths, notifier, true);
-        record(&WriteReport::pdf, paths.pdf);
-        record(&WriteReport::html, paths.html);
-    } else if (formats.html) {
-        htmlWriter(context, paths, notifier, false);
-        record(&WriteReport::html, paths.html);
+    const bool pdf = formats.pdf;
+    if (pdf || formats.html) {
+        const Outcome outcome = html
+                                    ? html(context, paths, pdf)
+                                    : formatWithResult(pdf ? &WriteReport::pdf : &WriteReport::html)
+                                          .write(context, paths);
+        if (pdf)
+            record(formatWithResult(&WriteReport::pdf));
+        record(formatWithResult(&WriteReport::html));
+        finish(outcome);
     }
     return report;
 }

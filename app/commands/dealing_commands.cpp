@@ -140,8 +140,11 @@ void DealingCommands::dealBeforeSaving() {
 bool DealingCommands::saveCurrentSet() {
     RunSession& r = x_.session;
     const SaveDealsRequest request{r.context.date, r.context.event, r.settings.workingDirectory};
-    kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs, x_.notifier);
+    if (const auto saved = kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs))
+        tell(*saved, x_.notifier);
     r.context.outputBase = r.outputBase;
+    if (!r.setSaved())
+        r.commandFailed = true; // failed or cancelled: nothing that needs the file may follow
     return r.setSaved();
 }
 
@@ -159,8 +162,10 @@ void DealingCommands::afterSaving() {
 void DealingCommands::saveDeals(const std::string& from) {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    if (s.boardCount == 0 || !mayDeal(from))
+    if (s.boardCount == 0 || !mayDeal(from)) {
+        r.commandFailed = true; // nothing saved
         return;
+    }
     r.deals.setTarget(s.boardCount);
     if (r.missingBoards() > 0) {
         dealBeforeSaving();

@@ -327,8 +327,14 @@ void EntropyCommands::saveEntropy() {
     request.defaultExtension = "ksve";
     request.initialFolder = x_.session.settings.workingDirectory;
     request.overwritePrompt = false; // a save appends a block to an existing file
-    if (const auto chosen = x_.dialogs.saveFile(request))
-        saveEntropyFile(chosen->path, x_.session.pool, x_.notifier);
+    const auto chosen = x_.dialogs.saveFile(request);
+    if (!chosen) {
+        x_.session.commandFailed = true;
+        return;
+    }
+    const Outcome saved = saveEntropyFile(chosen->path, x_.session.pool);
+    x_.session.commandFailed = saved.failed;
+    tell(saved, x_.notifier);
 }
 
 namespace {

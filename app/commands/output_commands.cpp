@@ -9,31 +9,8 @@
 
 namespace kestrova {
 
-namespace {
-
-// Each output format: its check box, its "Open" button, the path it last wrote and its entry
-// in a write's report.
-struct OutputFormat {
-    int box;
-    int open;
-    std::string OutputPaths::*path;
-    WriteOutcome WriteReport::*outcome;
-    bool OutputFormats::*flag;
-};
-constexpr OutputFormat kOutputFormats[] = {
-    {ids::kPbnFormat, ids::kOpenPbn, &OutputPaths::pbn, &WriteReport::pbn, &OutputFormats::pbn},
-    {ids::kDlmFormat, ids::kOpenDlm, &OutputPaths::dlm, &WriteReport::dlm, &OutputFormats::dlm},
-    {ids::kDupFormat, ids::kOpenDup, &OutputPaths::dup, &WriteReport::dup, &OutputFormats::dup},
-    {ids::kHtmlFormat, ids::kOpenHtml, &OutputPaths::html, &WriteReport::html,
-     &OutputFormats::html},
-    {ids::kPdfFormat, ids::kOpenPdf, &OutputPaths::pdf, &WriteReport::pdf, &OutputFormats::pdf},
-    {ids::kCsvFormat, ids::kOpenCsv, &OutputPaths::csv, &WriteReport::csv, &OutputFormats::csv},
-};
-
-} // namespace
-
 void OutputCommands::registerCommands(CommandRegistry& registry) {
-    for (const auto& format : kOutputFormats) {
+    for (const OutputFormat& format : outputFormats()) {
         const int box = format.box;
         const int open = format.open;
         registry.add(box, [this, box](const std::string&) { formatChanged(box); });
@@ -44,7 +21,7 @@ void OutputCommands::registerCommands(CommandRegistry& registry) {
 
 OutputFormats OutputCommands::formats() const {
     OutputFormats f;
-    for (const auto& format : kOutputFormats)
+    for (const OutputFormat& format : outputFormats())
         f.*format.flag = x_.panel.isChecked(format.box);
     return f;
 }
@@ -53,10 +30,15 @@ void OutputCommands::formatChanged(int id) {
     AppState& s = x_.session.state;
     if (id == ids::kPdfFormat) {
         if (x_.panel.isChecked(ids::kPdfFormat)) {
-            s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
+            if (!s.htmlHeldByPdf)
+                s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
+            s.htmlHeldByPdf = true;
             x_.panel.setChecked(ids::kHtmlFormat, true);
             x_.panel.setEnabled(ids::kHtmlFormat, false);
-        } else {
+        } else if (s.htmlHeldByPdf) {
+            // Only a PDF that was ticked gives HTML back: an unticked PDF box set unticked
+            // again leaves HTML as it is.
+            s.htmlHeldByPdf = false;
             x_.panel.setEnabled(ids::kHtmlFormat, true);
             if (!s.htmlWasChecked)
                 x_.panel.setChecked(ids::kHtmlFormat, false);
@@ -69,8 +51,10 @@ void OutputCommands::formatChanged(int id) {
 
 void OutputCommands::writeFiles(const std::string& from) {
     RunSession& r = x_.session;
-    if (r.state.boardCount == 0 || !dealing_.mayDeal(from))
+    if (r.state.boardCount == 0 || !dealing_.mayDeal(from)) {
+        r.commandFailed = true; // nothing written
         return;
+    }
     r.deals.setTarget(r.state.boardCount);
     if (r.missingBoards() > 0)
         dealing_.dealBeforeSaving();
@@ -78,26 +62,29 @@ void OutputCommands::writeFiles(const std::string& from) {
     // failed save skips the writers as a cancelled one does.
     dealing_.captureRunSettings();
     if (r.setSaved() || dealing_.saveCurrentSet()) {
-        // Each button follows its own writer at once, so it is right while a later writer's
-        // message is on screen.
-        const auto written = [this](WriteOutcome WriteReport::*outcome, WriteOutcome result) {
-            for (const auto& format : kOutputFormats) {
-                if (format.outcome == outcome)
-                    x_.panel.setEnabled(format.open, result == WriteOutcome::Written);
+        // Each button follows its own writer at once, so it is right while that writer's
+        // messages are on screen: enabled only when its file is there whole.
+        const auto written = [this](const WriteReport& report, const Outcome& outcome) {
+            for (const OutputFormat& format : outputFormats()) {
+                if (report.*format.result != WriteOutcome::NotRun)
+                    x_.panel.setEnabled(format.open,
+                                        report.*format.result == WriteOutcome::Written);
             }
+            tell(outcome, x_.notifier);
         };
-        kestrova::writeFiles(r.context, formats(), r.paths, x_.notifier, {}, written);
+        if (kestrova::writeFiles(r.context, formats(), r.paths, written).failed)
+            r.commandFailed = true;
+    } else {
+        r.commandFailed = true;
     }
     dealing_.afterSaving();
 }
 
 void OutputCommands::openOutput(int id) {
     const OutputPaths& paths = x_.session.paths;
-    for (const auto& format : kOutputFormats) {
-        // The path as held, even if the file has gone since; the desktop then says so.
-        if (format.open == id && !(paths.*format.path).empty())
-            x_.shell.open(paths.*format.path);
-    }
+    // The path as held, even if the file has gone since; the desktop then says so.
+    if (const OutputFormat* format = formatWithOpen(id); format && !(paths.*format->path).empty())
+        x_.shell.open(paths.*format->path);
 }
 
 } // namespace kestrova

@@ -36,6 +36,10 @@ struct RunSession {
     std::unique_ptr<Sound> microphoneSound;
     std::unique_ptr<Sound> soundFile;
 
+    // Set by the command now running when it could not do its work (a file not written, a save
+    // that failed or was cancelled); cleared as each command starts.
+    bool commandFailed = false;
+
     WriteContext context;   // the run settings of the last capture
     OutputPaths paths;      // what each writer last wrote
     std::string outputBase; // the deal store file's path less its extension

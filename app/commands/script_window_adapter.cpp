@@ -29,6 +29,10 @@ void ControllerScriptWindow::command(int id, const std::string& argument) {
     controller_.command(id, deals && argument.empty() ? std::string(ids::kFromScript) : argument);
 }
 
+bool ControllerScriptWindow::commandFailed() const {
+    return x_.session.commandFailed;
+}
+
 std::string ControllerScriptWindow::healthFailure() const {
     return x_.session.healthFailure();
 }
@@ -98,11 +102,13 @@ void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& pat
     // The default name and the writers read the site, event and date the window shows.
     dealing_.captureRunSettings();
     if (path) {
-        kestrova::saveDealStore(r.deals, *path, r.outputBase, x_.notifier);
+        tell(kestrova::saveDealStore(r.deals, *path, r.outputBase), x_.notifier);
     } else {
         const SaveDealsRequest request{r.context.date, r.context.event,
                                        r.settings.workingDirectory};
-        kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs, x_.notifier);
+        if (const auto saved =
+                kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs))
+            tell(*saved, x_.notifier);
     }
     // The script goes on to press Save Deals, which finds the set saved and brings the window's
     // state up to date, or, after a failure, asks for a name as it would for a user.

@@ -17,6 +17,7 @@ class ControllerScriptWindow : public ScriptWindow {
         : controller_(controller), x_(context), dealing_(dealing) {}
 
     void command(int id, const std::string& argument) override;
+    bool commandFailed() const override;
     bool isEnabled(int id) const override;
     bool isChecked(int id) const override;
     std::string text(int id) const override;

@@ -63,7 +63,8 @@ void checkAgainstStore(const std::string& base, const WriteContext& run, int boa
     again.dealSet = &stored;
     again.outputBase = (scratch / fs::path(base).filename()).string();
     OutputPaths paths;
-    writeFiles(again, formats, paths, notifier);
+    writeFiles(again, formats, paths,
+               [&](const WriteReport&, const Outcome& outcome) { tell(outcome, notifier); });
     QVERIFY(notifier.messages.empty());
     for (const std::string& path : {paths.pbn, paths.dlm, paths.dup, paths.csv}) {
         if (path.empty())

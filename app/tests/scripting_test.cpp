@@ -28,7 +28,89 @@ class ScriptingTest : public QObject {
     void namedSaveDealsTheWholeSetFirst();
     void headlessErrorsAndVersion();
     void entropyThatFailedItsHealthTestIsNotDealt();
+    void noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten();
 };
+
+// Each case runs after SetVerbose(), four boards and Get Entropy from a file; {work} is the
+// working folder. The console must never confirm what did not happen, and the formats a
+// SetWriteFiles confirms are the ones written.
+void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten() {
+    struct Case {
+        const char* name;
+        bool healthFails; // the entropy repeats one byte: the health test refuses it
+        std::string script;
+        std::string console; // after the common lines
+        std::set<std::string> files;
+        size_t messages; // boxes shown on the way
+    };
+    const Case cases[] = {
+        {"WriteFiles after entropy the health test refused",
+         true,
+         "SetWriteFiles('PBN')\nWriteFiles()\n",
+         "SetWriteFiles: PBN files will be written\nError: WriteFiles failed\n",
+         {},
+         0},
+        {"SaveDeals into a missing folder",
+         false,
+         "MakeDeals()\nSaveDeals('{work}/missing/club.ksv')\n",
+         "Deals made\nError: SaveDeals failed\n",
+         {},
+         1},
+        {"WriteFiles on an unsaved set whose name dialog is cancelled",
+         false,
+         "MakeDeals()\nSetWriteFiles('PBN')\nWriteFiles()\n",
+         "Deals made\nSetWriteFiles: PBN files will be written\nError: WriteFiles failed\n",
+         {},
+         0},
+        {"PBN and HTML",
+         false,
+         "MakeDeals()\nSetWriteFiles('PBN', 'HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
+         "Deals made\nSetWriteFiles: PBN, HTML files will be written\nDeals saved\nFiles written\n",
+         {"club.ksv", "club.pbn", "club.html"},
+         0},
+        {"HTML alone",
+         false,
+         "MakeDeals()\nSetWriteFiles('HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
+         "Deals made\nSetWriteFiles: HTML files will be written\nDeals saved\nFiles written\n",
+         {"club.ksv", "club.html"},
+         0},
+        {"HTML without the PDF ticked before",
+         false,
+         "MakeDeals()\nSetWriteFiles('PDF')\nSetWriteFiles('HTML')\n"
+         "SaveDeals('{work}/club.ksv')\nWriteFiles()\n",
+         "Deals made\nSetWriteFiles: PDF files will be written\nSetWriteFiles: HTML files will "
+         "be written\nDeals saved\nFiles written\n",
+         {"club.ksv", "club.html"},
+         0},
+    };
+    for (const Case& t : cases) {
+        qInfo("%s", t.name);
+        WindowHarness h;
+        const std::string work = h.dir.file("work");
+        fs::create_directories(work);
+        storeSettings(h.settingsFile(), work);
+        Controller& c = startOnProgramFolder(h).controller();
+        const std::string entropy =
+            t.healthFails ? h.entropyFile("e.ksve", std::vector<uint8_t>(kBytesPerBoard * 4, 0x41))
+                          : h.entropyFile("e.ksve", WindowHarness::someBytes(kBytesPerBoard * 4));
+        std::string script = t.script;
+        for (auto at = script.find("{work}"); at != std::string::npos; at = script.find("{work}"))
+            script.replace(at, 6, work);
+        c.command(ids::kScriptEditor);
+        ScriptingWindow* editor = c.scripting().menu().window();
+        QVERIFY(editor);
+        editor->editor()->setPlainText(
+            QString::fromStdString("SetVerbose()\nSetNumberOfBoards(4)\nSetEntropySource('" +
+                                   entropy + "')\nGetEntropy()\n" + script));
+        editor->press(script_ids::kRun);
+        const std::string common = "Setting Verbose On\nNumber of boards set to: 4\n"
+                                   "Entropy source set to file " +
+                                   entropy + "\nEntropy got\n";
+        QCOMPARE(consoleOf(c), QString::fromStdString(common + t.console));
+        QCOMPARE(filesIn(work), t.files);
+        QCOMPARE(h.notifier.messages.size(), t.messages);
+    }
+}
 
 void ScriptingTest::entropyThatFailedItsHealthTestIsNotDealt() {
     for (const bool checks : {true, false}) {
@@ -194,7 +276,9 @@ void ScriptingTest::namedSaveDealsTheWholeSetFirst() {
             "')\n"));
         editor->press(script_ids::kRun);
 
-        QCOMPARE(consoleOf(c), QString());
+        // A save that did not happen is never passed over in silence, verbose or not.
+        QCOMPARE(consoleOf(c),
+                 t.folderExists ? QString() : QStringLiteral("Error: SaveDeals failed\n"));
         QCOMPARE(c.deals().count(), 6);
         if (t.folderExists) {
             // Save Deals found the set saved: nobody was asked for a name.
@@ -206,7 +290,8 @@ void ScriptingTest::namedSaveDealsTheWholeSetFirst() {
             QCOMPARE(c.writeContext().outputBase, work + "/club");
         } else {
             QCOMPARE(h.notifier.messages.size(), size_t(1));
-            QCOMPARE(h.notifier.messages[0].text, std::string("Failed to create Kestrova file"));
+            QCOMPARE(h.notifier.messages[0].text,
+                     "Failed to create Kestrova file\n" + path + ": No such file or directory");
             QCOMPARE(c.deals().savedCount(), 0);
             // Save Deals then asks for a name as it would a user; this one cancels.
             QCOMPARE(h.dialogs.saved.size(), size_t(1));

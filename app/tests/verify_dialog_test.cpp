@@ -36,14 +36,14 @@ struct SavedSet {
             },
             notifier);
         makeDeals(deals, pool, 1000, readings, notifier);
-        saveDealStore(deals, setPath.toStdString(), outputBase, notifier);
+        test::told(saveDealStore(deals, setPath.toStdString(), outputBase), notifier);
         WriteContext context;
         context.dealSet = &deals;
         context.fromBoard = 1;
         context.toBoard = 4;
         context.outputBase = outputBase;
         OutputPaths paths;
-        writePbn(context, paths, notifier);
+        tell(writePbn(context, paths), notifier);
         pbnPath = QString::fromStdString(paths.pbn);
     }
 

@@ -1,5 +1,6 @@
 #include "entropy/entropy_file.h"
 
+#include "testsupport/file_size_limit.h"
 #include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
@@ -74,7 +75,7 @@ TEST(SaveEntropyFile, WritesEachGroupAsThreeLittleEndianWordsInFixedFields) {
     fill(pool, 2, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, //
                    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x80});
     RecordingNotifier notifier;
-    ASSERT_TRUE(saveEntropyFile(dir.file("e.ksve"), pool, notifier));
+    ASSERT_TRUE(test::told(saveEntropyFile(dir.file("e.ksve"), pool), notifier));
     EXPECT_EQ(readFile(dir.file("e.ksve")), "2\n"
                                             "  50462976  117835012  185207048\n"
                                             "4294967295          0 2147483649\n");
@@ -89,8 +90,8 @@ TEST(SaveEntropyFile, SavingTwiceAppendsASecondBlockAndBothLoadInOrder) {
     fill(first, 2, run(24, 1));
     EntropyPool second;
     fill(second, 1, run(12, 200));
-    ASSERT_TRUE(saveEntropyFile(path, first, notifier));
-    ASSERT_TRUE(saveEntropyFile(path, second, notifier));
+    ASSERT_TRUE(test::told(saveEntropyFile(path, first), notifier));
+    ASSERT_TRUE(test::told(saveEntropyFile(path, second), notifier));
 
     std::istringstream lines(readFile(path));
     std::vector<std::string> headers;
@@ -112,7 +113,7 @@ TEST(SaveEntropyFile, PoolOfTwoGroupsReloadsAsTheSameBytes) {
     RecordingNotifier notifier;
     EntropyPool pool;
     fill(pool, 2, run(24, 9));
-    ASSERT_TRUE(saveEntropyFile(path, pool, notifier));
+    ASSERT_TRUE(test::told(saveEntropyFile(path, pool), notifier));
     EXPECT_EQ(readFile(path).substr(0, 2), "2\n");
 
     EntropyFile file;
@@ -144,7 +145,7 @@ TEST_P(SaveWholeGroups, WritesOnlyTheGroupsThePoolHolds) {
     RecordingNotifier notifier;
     EntropyPool pool;
     c.setUp(pool);
-    ASSERT_TRUE(saveEntropyFile(path, pool, notifier));
+    ASSERT_TRUE(test::told(saveEntropyFile(path, pool), notifier));
     ASSERT_TRUE(std::filesystem::exists(path));
 
     const std::string text = readFile(path);
@@ -180,9 +181,10 @@ TEST(SaveEntropyFile, UncreatableFileIsReportedAndNothingIsWritten) {
     EntropyPool pool;
     fill(pool, 1, run(12, 1));
     RecordingNotifier notifier;
-    EXPECT_FALSE(saveEntropyFile(path, pool, notifier));
-    EXPECT_EQ(notifier.messages,
-              (std::vector<Message>{{"Failed to create Kestrova file", "File error"}}));
+    EXPECT_FALSE(test::told(saveEntropyFile(path, pool), notifier));
+    EXPECT_EQ(notifier.messages, (std::vector<Message>{{"Failed to create Kestrova file\n" + path +
+                                                            ": No such file or directory",
+                                                        "File error"}}));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -324,7 +326,7 @@ class EntropyFileStep : public testing::Test {
     void load(const Bytes& bytes) {
         EntropyPool source;
         fill(source, static_cast<int>(bytes.size() / 12), bytes);
-        ASSERT_TRUE(saveEntropyFile(dir.file("step.ksve"), source, notifier));
+        ASSERT_TRUE(test::told(saveEntropyFile(dir.file("step.ksve"), source), notifier));
         file.setStatusObserver([this](const std::string& text) { statuses.push_back(text); });
         ASSERT_EQ(file.loadEntropyFile(dir.file("step.ksve"), notifier),
                   static_cast<int>(bytes.size()));
@@ -394,6 +396,62 @@ TEST_F(EntropyFileStep, UnloadEmptiesTheStatusAndDropsTheBytes) {
     EXPECT_EQ(file.nextByte(), -1);
     EXPECT_EQ(file.statusText(), "");
     EXPECT_EQ(statuses.back(), "");
+}
+
+// Save entropy against a file-size limit, the small form of a full disk: the file holds its
+// earlier blocks and the new one, or stays exactly as it was; never a block cut short.
+TEST(SaveEntropyFile, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeNewOne) {
+    EntropyPool first;
+    fill(first, 2, run(24, 1));
+    EntropyPool second;
+    fill(second, 3, run(36, 50));
+    std::string before, after;
+    {
+        TempDir dir;
+        RecordingNotifier notifier;
+        ASSERT_TRUE(test::told(saveEntropyFile(dir.file("e.ksve"), first), notifier));
+        before = readFile(dir.file("e.ksve"));
+        ASSERT_TRUE(test::told(saveEntropyFile(dir.file("e.ksve"), second), notifier));
+        after = readFile(dir.file("e.ksve"));
+    }
+    for (const size_t limit : {size_t{0}, before.size(), after.size() - 1, after.size()}) {
+        SCOPED_TRACE(limit);
+        TempDir dir;
+        const std::string path = dir.file("e.ksve");
+        writeFile(path, before);
+        RecordingNotifier notifier;
+        Outcome outcome;
+        {
+            test::FileSizeLimit sizeLimit(limit);
+            outcome = test::told(saveEntropyFile(path, second), notifier);
+        }
+        const bool fits = after.size() <= limit;
+        EXPECT_EQ(outcome.ok(), fits);
+        EXPECT_EQ(readFile(path), fits ? after : before);
+        EXPECT_EQ(notifier.messages,
+                  (fits ? std::vector<Message>{}
+                        : std::vector<Message>{
+                              {"Failed to create Kestrova file\n" + path + ": File too large",
+                               "File error"}}));
+        // No temporary file is left beside it.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// A file whose last block an older program cut inside a number: the next block starts on a line
+// of its own instead of gluing its header onto that number.
+TEST(SaveEntropyFile, NextBlockStartsOnItsOwnLineAfterACutFile) {
+    TempDir dir;
+    const std::string path = dir.file("cut.ksve");
+    writeFile(path, "1\n  50462976  1178");
+    EntropyPool pool;
+    fill(pool, 1, run(12, 9));
+    RecordingNotifier notifier;
+    ASSERT_TRUE(test::told(saveEntropyFile(path, pool), notifier));
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.substr(0, 21), "1\n  50462976  1178\n1\n");
 }
 
 } // namespace

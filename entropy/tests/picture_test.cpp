@@ -1,12 +1,14 @@
 #include "entropy/picture.h"
 
 #include "testsupport/byte_builders.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,8 +199,44 @@ TEST(SaveSnapshot, WritesTheBmpOrSaysItCannot) {
     EXPECT_EQ(picture.position(), 0);
 
     EXPECT_FALSE(picture.saveSnapshot(dir.file("missing/snap.bmp"), true));
-    EXPECT_EQ(notifier.messages,
-              (std::vector<Message>{{"Failed to create Bitmap file", "File error"}}));
+    EXPECT_EQ(notifier.messages, (std::vector<Message>{{"Failed to create Bitmap file\n" +
+                                                            dir.file("missing/snap.bmp") +
+                                                            ": No such file or directory",
+                                                        "File error"}}));
+}
+
+// Save snap against a file-size limit: an earlier file of the name stays whole, or the whole new
+// snapshot replaces it; a failure names the file and the reason.
+TEST(SaveSnapshot, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeSnapshot) {
+    const Bytes colours = repeat({129, 77, 200}, 40);
+    for (const size_t extra : {size_t{0}, size_t{1}, size_t{54}}) {
+        TempDir dir;
+        RecordingNotifier notifier;
+        Picture picture(notifier, rowOf(colours));
+        ASSERT_TRUE(picture.saveSnapshot(dir.file("first.bmp"), true));
+        const std::string whole = readFile(dir.file("first.bmp"));
+        // Rows: nothing fits, one byte short, exactly fits (extra counts down from the size).
+        const size_t limit = extra == 0 ? 0 : whole.size() + 1 - extra;
+        SCOPED_TRACE(limit);
+        const std::string path = dir.file("snap.bmp");
+        std::ofstream(path, std::ios::binary) << "earlier snapshot";
+        bool saved = false;
+        {
+            test::FileSizeLimit sizeLimit(limit);
+            saved = picture.saveSnapshot(path, true);
+        }
+        const bool fits = whole.size() <= limit;
+        EXPECT_EQ(saved, fits);
+        EXPECT_EQ(readFile(path), fits ? whole : std::string("earlier snapshot"));
+        EXPECT_EQ(notifier.messages,
+                  (fits ? std::vector<Message>{}
+                        : std::vector<Message>{
+                              {"Failed to create Bitmap file\n" + path + ": File too large",
+                               "File error"}}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
 }
 
 } // namespace

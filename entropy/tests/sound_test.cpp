@@ -1,6 +1,7 @@
 #include "entropy/sound.h"
 
 #include "testsupport/byte_builders.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
 
@@ -8,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -339,7 +341,9 @@ TEST(SaveWav, SaysWhenTheFileCannotBeCreated) {
     Sound recording = noiseRecording(100);
     EXPECT_FALSE(recording.saveWav(dir.file("missing/out.wav"), true, notifier));
     EXPECT_EQ(notifier.messages,
-              (std::vector<Message>{{"Failed to create Wav file", "File error"}}));
+              (std::vector<Message>{{"Failed to create Wav file\n" + dir.file("missing/out.wav") +
+                                         ": No such file or directory",
+                                     "File error"}}));
 }
 
 TEST(Recording, StopsTakingBytesAtTheBufferSize) {
@@ -355,6 +359,35 @@ TEST(Recording, StopsTakingBytesAtTheBufferSize) {
     EXPECT_EQ(sound.total(), 0);
     EXPECT_FALSE(sound.loaded());
     EXPECT_EQ(sound.nextByte(), -1);
+}
+
+// Save wav against a file-size limit: an earlier file of the name stays whole, or the whole new
+// recording replaces it; a failure names the file and the reason.
+TEST(SaveWav, UnderASizeLimitTheFileIsTheEarlierOneOrTheWholeRecording) {
+    Sound recording = noiseRecording(100);
+    const std::string whole = recording.wavFile(true);
+    for (const size_t limit : {size_t{0}, whole.size() - 1, whole.size()}) {
+        SCOPED_TRACE(limit);
+        TempDir dir;
+        RecordingNotifier notifier;
+        const std::string path = dir.file("out.wav");
+        std::ofstream(path, std::ios::binary) << "earlier recording";
+        bool saved = false;
+        {
+            test::FileSizeLimit sizeLimit(limit);
+            saved = recording.saveWav(path, true, notifier);
+        }
+        const bool fits = whole.size() <= limit;
+        EXPECT_EQ(saved, fits);
+        EXPECT_EQ(readFile(path), fits ? whole : std::string("earlier recording"));
+        EXPECT_EQ(notifier.messages, (fits ? std::vector<Message>{}
+                                           : std::vector<Message>{{"Failed to create Wav file\n" +
+                                                                       path + ": File too large",
+                                                                   "File error"}}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 } // namespace

@@ -211,9 +211,12 @@ class ScriptingWindowTest : public QObject {
         w.press(sid::kLoad);
         dialogs.answer(dir.file("no/folder/x.kss"));
         w.press(sid::kSaveAs);
-        QCOMPARE(notifier.messages, (std::vector<test::Message>{
-                                        {"Failed to open Kestrova script file", "File error"},
-                                        {"Failed to create Kestrova script file", "File error"}}));
+        QCOMPARE(notifier.messages,
+                 (std::vector<test::Message>{{"Failed to open Kestrova script file", "File error"},
+                                             {"Failed to create Kestrova script file\n" +
+                                                  dir.file("no/folder/x.kss") +
+                                                  ": No such file or directory",
+                                              "File error"}}));
         dialogs.cancel();
         w.press(sid::kLoad); // a cancelled dialog changes nothing
         QCOMPARE(notifier.messages.size(), size_t(2));

@@ -31,7 +31,10 @@ using test::ScriptedFileDialogs;
 using test::TempDir;
 using test::writeFile;
 
-const Message kCreateFailed{"Failed to create Kestrova file", "File error"};
+// A failed save names the file and the system's reason after the message's first line.
+Message createFailed(const std::string& path, const std::string& reason) {
+    return {"Failed to create Kestrova file\n" + path + ": " + reason, "File error"};
+}
 const Message kOpenFailed{"Failed to open Kestrova file", "File error"};
 
 bool isReadOnly(const std::string& path) {
@@ -68,7 +71,7 @@ TEST(SaveDealStore, WritesTargetBoardLinesThenTheLog) {
 
     const std::string path = dir.file("2024-03-09 Club.ksv");
     std::string outputBase;
-    ASSERT_TRUE(saveDealStore(deals, path, outputBase, notifier));
+    ASSERT_TRUE(test::told(saveDealStore(deals, path, outputBase), notifier));
 
     EXPECT_EQ(readFile(path), "3\n"
                               "           0          0        0\n"
@@ -102,22 +105,29 @@ TEST(SaveDealStore, OutputBaseDropsTheFileNamesExtension) {
         DealSet deals(notifier);
         fill(deals, 1);
         std::string outputBase;
-        ASSERT_TRUE(saveDealStore(deals, dir.file(c.file), outputBase, notifier)) << c.file;
+        ASSERT_TRUE(test::told(saveDealStore(deals, dir.file(c.file), outputBase), notifier))
+            << c.file;
         EXPECT_EQ(outputBase, dir.file(c.base)) << c.file;
     }
 }
 
 TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
     enum class Fault { FileTooLarge, FolderMissing, PathIsFolder };
-    for (const Fault fault : {Fault::FileTooLarge, Fault::FolderMissing, Fault::PathIsFolder}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    const struct {
+        Fault fault;
+        const char* reason;
+    } cases[] = {{Fault::FileTooLarge, "File too large"},
+                 {Fault::FolderMissing, "No such file or directory"},
+                 {Fault::PathIsFolder, "Is a directory"}};
+    for (const auto& [fault, reason] : cases) {
+        SCOPED_TRACE(reason);
         TempDir dir;
         RecordingNotifier notifier;
         DealSet deals(notifier);
         fill(deals, 3);
         std::string path = dir.file("Club.ksv");
         std::string outputBase;
-        ASSERT_TRUE(saveDealStore(deals, path, outputBase, notifier));
+        ASSERT_TRUE(test::told(saveDealStore(deals, path, outputBase), notifier));
         const std::string earlier = readFile(path);
 
         std::optional<test::FileSizeLimit> limit;
@@ -135,10 +145,10 @@ TEST(SaveDealStore, FailureKeepsTheEarlierFileAndState) {
         }
         fill(deals, 5);
         outputBase = "unchanged";
-        EXPECT_FALSE(saveDealStore(deals, path, outputBase, notifier));
+        EXPECT_FALSE(test::told(saveDealStore(deals, path, outputBase), notifier));
         limit.reset();
 
-        EXPECT_EQ(notifier.messages, std::vector<Message>{kCreateFailed});
+        EXPECT_EQ(notifier.messages, std::vector<Message>{createFailed(path, reason)});
         EXPECT_EQ(outputBase, "unchanged");
         EXPECT_EQ(deals.savedCount(), 3);
         EXPECT_EQ(readFile(dir.file("Club.ksv")), earlier);
@@ -180,7 +190,7 @@ struct SaveDealsFixture : ::testing::Test {
 TEST_F(SaveDealsFixture, CancelledDialogSavesNothing) {
     fill(deals, 3);
     dialogs.cancel();
-    EXPECT_FALSE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+    EXPECT_FALSE(test::told(saveDeals(true, deals, request, outputBase, dialogs), notifier));
 
     EXPECT_TRUE(dialogs.opened.empty());
     ASSERT_EQ(dialogs.saved.size(), 1u);
@@ -203,14 +213,14 @@ TEST_F(SaveDealsFixture, SavesAgainOverTheReadOnlyFileWithoutAsking) {
     fill(deals, 3);
     const std::string path = dir.file("Chosen.ksv");
     dialogs.answer(path);
-    ASSERT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+    ASSERT_TRUE(test::told(saveDeals(true, deals, request, outputBase, dialogs), notifier));
     ASSERT_TRUE(isReadOnly(path));
     EXPECT_EQ(outputBase, dir.file("Chosen"));
 
     fill(deals, 5);
     dialogs.answer(dir.file("Other.ksv"));
     for (const bool askName : {true, false})
-        ASSERT_TRUE(saveDeals(askName, deals, request, outputBase, dialogs, notifier));
+        ASSERT_TRUE(test::told(saveDeals(askName, deals, request, outputBase, dialogs), notifier));
 
     EXPECT_EQ(dialogs.saved.size(), 1u);
     EXPECT_EQ(dialogs.answers.size(), 1u); // the second answer was never asked for
@@ -244,7 +254,7 @@ TEST_F(SaveDealsFixture, WithoutDialogSavesTheDefaultNameInTheWorkingDirectory) 
         std::string base;
         {
             InFolder cwd(elsewhere.path());
-            ASSERT_TRUE(saveDeals(false, set, request, base, dialogs, n));
+            ASSERT_TRUE(test::told(saveDeals(false, set, request, base, dialogs), n));
         }
         EXPECT_TRUE(dialogs.saved.empty());
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));
@@ -258,13 +268,13 @@ TEST_F(SaveDealsFixture, WithoutDialogSavesTheDefaultNameInTheWorkingDirectory) 
 TEST_F(SaveDealsFixture, WithoutDialogTheNameIsOneFileWhoseBaseASecondSaveReuses) {
     request.event = "U25/U30 3.5";
     fill(deals, 2);
-    ASSERT_TRUE(saveDeals(false, deals, request, outputBase, dialogs, notifier));
+    ASSERT_TRUE(test::told(saveDeals(false, deals, request, outputBase, dialogs), notifier));
     const std::string path = dir.file("2024-03-09 U25_U30 3.5.ksv");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"2024-03-09 U25_U30 3.5.ksv"});
     EXPECT_EQ(outputBase, dir.file("2024-03-09 U25_U30 3.5"));
 
     fill(deals, 4);
-    ASSERT_TRUE(saveDeals(false, deals, request, outputBase, dialogs, notifier));
+    ASSERT_TRUE(test::told(saveDeals(false, deals, request, outputBase, dialogs), notifier));
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"2024-03-09 U25_U30 3.5.ksv"});
     EXPECT_EQ(boardsOfStoreFile(path), boardsOf(deals));
     EXPECT_TRUE(dialogs.saved.empty());
@@ -275,7 +285,7 @@ TEST_F(SaveDealsFixture, FailedSaveAgainLeavesTheEarlierFileReadOnlyAndWhole) {
     fill(deals, 3);
     const std::string path = dir.file("Chosen.ksv");
     dialogs.answer(path);
-    ASSERT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+    ASSERT_TRUE(test::told(saveDeals(true, deals, request, outputBase, dialogs), notifier));
     const std::string earlier = readFile(path);
     const auto permissions = fs::status(path).permissions();
     ASSERT_TRUE(isReadOnly(path));
@@ -284,9 +294,9 @@ TEST_F(SaveDealsFixture, FailedSaveAgainLeavesTheEarlierFileReadOnlyAndWhole) {
     {
         // No file may grow past the earlier one: the new, longer one can't be written.
         test::FileSizeLimit limit(earlier.size());
-        EXPECT_TRUE(saveDeals(true, deals, request, outputBase, dialogs, notifier));
+        EXPECT_TRUE(test::told(saveDeals(true, deals, request, outputBase, dialogs), notifier));
     }
-    EXPECT_EQ(notifier.messages, std::vector<Message>{kCreateFailed});
+    EXPECT_EQ(notifier.messages, std::vector<Message>{createFailed(path, "File too large")});
     EXPECT_EQ(readFile(path), earlier);
     EXPECT_EQ(fs::status(path).permissions(), permissions);
     EXPECT_TRUE(isReadOnly(path));
@@ -480,7 +490,7 @@ TEST(ImportDealStore, ReadsBackWhatWasSaved) {
     DealSet saved(notifier);
     importDealStore(dataFile("forty.ksv"), true, saved, notifier);
     std::string outputBase;
-    ASSERT_TRUE(saveDealStore(saved, dir.file("again.ksv"), outputBase, notifier));
+    ASSERT_TRUE(test::told(saveDealStore(saved, dir.file("again.ksv"), outputBase), notifier));
 
     DealSet loaded(notifier);
     importDealStore(dir.file("again.ksv"), true, loaded, notifier);

@@ -76,7 +76,7 @@ class SetMaker {
 
     std::string save(const std::string& name) {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(saveDealStore(set, path, outputBase, notifier));
+        EXPECT_TRUE(test::told(saveDealStore(set, path, outputBase), notifier));
         return path;
     }
 
@@ -92,10 +92,10 @@ class SetMaker {
         context.date = {2020, 5, 17, 0};
         context.outputBase = outputBase;
         OutputPaths paths;
-        writePbn(context, paths, notifier);
-        writeDlm(context, paths, notifier);
-        writeDup(context, paths, notifier);
-        writeCsv(context, paths, notifier);
+        tell(writePbn(context, paths), notifier);
+        tell(writeDlm(context, paths), notifier);
+        tell(writeDup(context, paths), notifier);
+        tell(writeCsv(context, paths), notifier);
         return {paths.pbn, paths.dlm, paths.dup, paths.csv};
     }
 

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace kestrova {
@@ -158,14 +160,15 @@ TEST(CompatibleRenumber, ShiftsByMultiplesOfSixteenOnlyAboveTheLimit) {
         context.firstBoard = c.first;
         context.fromBoard = c.from;
         context.toBoard = c.to;
-        RecordingNotifier notifier;
-        EXPECT_EQ(compatibleRenumber(context, c.limit, c.format, notifier), c.expected);
-        std::vector<Message> expected;
+        Outcome outcome;
+        EXPECT_EQ(compatibleRenumber(context, c.limit, c.format, outcome), c.expected);
+        std::vector<Notice> expected;
         if (c.warned)
             expected.push_back({std::string(c.format) + " does not support board numbers above " +
                                     std::to_string(c.limit) + ": using smallest compatible numbers",
                                 std::string(c.format) + " Warning"});
-        EXPECT_EQ(notifier.messages, expected);
+        EXPECT_EQ(outcome.notices, expected);
+        EXPECT_TRUE(outcome.ok()); // a warning, not a failure
     }
 }
 
@@ -173,15 +176,15 @@ TEST(CompatibleRenumber, WarningTextsAreExact) {
     WriteContext context;
     context.firstBoard = context.fromBoard = 1001;
     context.toBoard = 1001;
-    RecordingNotifier notifier;
-    compatibleRenumber(context, 99, "DLM", notifier);
-    compatibleRenumber(context, 999, "DUP", notifier);
-    const std::vector<Message> expected = {
+    Outcome outcome;
+    compatibleRenumber(context, 99, "DLM", outcome);
+    compatibleRenumber(context, 999, "DUP", outcome);
+    const std::vector<Notice> expected = {
         {"DLM does not support board numbers above 99: using smallest compatible numbers",
          "DLM Warning"},
         {"DUP does not support board numbers above 999: using smallest compatible numbers",
          "DUP Warning"}};
-    EXPECT_EQ(notifier.messages, expected);
+    EXPECT_EQ(outcome.notices, expected);
 }
 
 class FreeOutputName : public ::testing::Test {
@@ -247,51 +250,91 @@ TEST(OpenOutputText, TruncatesAndWritesBytesUnchanged) {
     EXPECT_FALSE(openOutputText(dir.file("missing/out.csv")).has_value());
 }
 
-TEST(WriterPreamble, FailureMessagesNameTheFormat) {
+TEST(WriterPreamble, FailureMessagesNameTheFormatTheFileAndTheReason) {
     const OutputKind kinds[] = {kPbnOutput, kDlmOutput, kDupOutput, kHtmlOutput, kCsvOutput};
     for (const OutputKind& kind : kinds) {
         SCOPED_TRACE(std::string(kind.name));
         TempDir dir;
         WriteContext context;
+        const std::string name(kind.name);
+        const std::string extension(kind.extension);
 
         // No free name: every candidate is taken.
         context.outputBase = dir.file("Club");
-        std::ofstream(context.outputBase + std::string(kind.extension)) << "x";
+        std::ofstream(context.outputBase + extension) << "x";
         for (int n = 1; n <= 99; ++n) {
             char number[8];
             std::snprintf(number, sizeof number, "%02d", n);
-            std::ofstream(context.outputBase + number + std::string(kind.extension)) << "x";
+            std::ofstream(context.outputBase + number + extension) << "x";
         }
-        RecordingNotifier notifier;
         std::string path = "earlier file";
-        EXPECT_FALSE(openWriterOutput(context, kind, path, notifier).has_value());
+        Outcome outcome = saveWriterOutput(context, kind, "content", path);
         EXPECT_EQ(path, "");
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.notices, (std::vector<Notice>{{"Failed to find free filename for " + name,
+                                                         "File error"}}));
 
         // Free name but the folder does not exist.
         context.outputBase = dir.file("missing/Club");
         path = "earlier file";
-        EXPECT_FALSE(openWriterOutput(context, kind, path, notifier).has_value());
+        outcome = saveWriterOutput(context, kind, "content", path);
         EXPECT_EQ(path, "");
-
-        const std::string name(kind.name);
-        const std::vector<Message> expected = {
-            {"Failed to find free filename for " + name, "File error"},
-            {"Failed to create " + name + " file", "File error"}};
-        EXPECT_EQ(notifier.messages, expected);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.file, context.outputBase + extension);
+        EXPECT_EQ(outcome.notices, (std::vector<Notice>{{"Failed to create " + name + " file\n" +
+                                                             context.outputBase + extension +
+                                                             ": No such file or directory",
+                                                         "File error"}}));
     }
 }
 
-TEST(WriterPreamble, RecordsTheCreatedPath) {
+TEST(WriterPreamble, RecordsTheCreatedPathAndItsContent) {
     TempDir dir;
     WriteContext context;
     context.outputBase = dir.file("Club");
-    RecordingNotifier notifier;
     std::string path;
-    auto out = openWriterOutput(context, kHtmlOutput, path, notifier);
-    ASSERT_TRUE(out.has_value());
+    const Outcome outcome = saveWriterOutput(context, kHtmlOutput, "a\r\nb", path);
+    EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(path, dir.file("Club.html"));
-    EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(outcome.file, path);
+    EXPECT_EQ(test::readFile(path), "a\r\nb");
+    EXPECT_TRUE(outcome.notices.empty());
+}
+
+// Two programs writing beside the same deal store file at once: each must get a name of its own
+// and find its own content there, never the other's.
+TEST(WriterPreamble, TakersAtOnceEachGetTheirOwnName) {
+    constexpr int kTakers = 12;
+    TempDir dir;
+    WriteContext context;
+    context.outputBase = dir.file("Club");
+    std::vector<std::string> paths(kTakers);
+    std::vector<Outcome> outcomes(kTakers);
+    std::latch start(kTakers);
+    {
+        std::vector<std::jthread> takers;
+        for (int k = 0; k < kTakers; ++k) {
+            takers.emplace_back([&, k] {
+                start.arrive_and_wait();
+                outcomes[k] =
+                    saveWriterOutput(context, kPbnOutput, "taker " + std::to_string(k), paths[k]);
+            });
+        }
+    }
+    std::set<std::string> names;
+    for (int k = 0; k < kTakers; ++k) {
+        EXPECT_TRUE(outcomes[k].ok()) << k;
+        EXPECT_EQ(test::readFile(paths[k]), "taker " + std::to_string(k));
+        names.insert(paths[k]);
+    }
+    // Distinct names, and together exactly the first kTakers of the search.
+    std::set<std::string> expected = {context.outputBase + ".pbn"};
+    for (int n = 1; n < kTakers; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", n);
+        expected.insert(context.outputBase + number + ".pbn");
+    }
+    EXPECT_EQ(names, expected);
 }
 
 } // namespace

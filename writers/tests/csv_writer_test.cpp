@@ -38,7 +38,7 @@ TEST(CsvWriter, BoardLines) {
         SCOPED_TRACE(c.name);
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(c.holdings)});
-        writeCsv(run.context, run.paths, run.notifier);
+        tell(writeCsv(run.context, run.paths), run.notifier);
         const std::string file = readFile(run.paths.csv);
         EXPECT_EQ(crlfLines(file),
                   (std::vector<std::string>{R"("Velmora Bridge Club","2020.05.17","Spring Pairs")",
@@ -70,7 +70,7 @@ TEST(CsvWriter, HeadingLine) {
         run.context.event = c.event;
         run.context.date = c.date;
         run.setBoards(1, {sampleIndex(1)});
-        writeCsv(run.context, run.paths, run.notifier);
+        tell(writeCsv(run.context, run.paths), run.notifier);
         const auto lines = crlfLines(readFile(run.paths.csv));
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], c.heading);
@@ -82,7 +82,7 @@ TEST(CsvWriter, RangeWithinTheSet) {
     run.setSampleBoards(10, 8);
     run.context.fromBoard = 12;
     run.context.toBoard = 14;
-    writeCsv(run.context, run.paths, run.notifier);
+    tell(writeCsv(run.context, run.paths), run.notifier);
     const auto lines = crlfLines(readFile(run.paths.csv));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines[1].ends_with(R"(,"12","W","NS")")) << lines[1];
@@ -92,7 +92,7 @@ TEST(CsvWriter, RangeWithinTheSet) {
     // Line for board 12 is the deal in slot 2.
     WriterRun single;
     single.setBoards(12, {sampleIndex(3)});
-    writeCsv(single.context, single.paths, single.notifier);
+    tell(writeCsv(single.context, single.paths), single.notifier);
     EXPECT_EQ(crlfLines(readFile(single.paths.csv))[1], lines[1]);
 }
 

@@ -104,7 +104,7 @@ TEST(DlmWriter, WorkedExampleBoardLine) {
         SCOPED_TRACE(c.board);
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(test::exampleHoldings())});
-        writeDlm(run.context, run.paths, run.notifier);
+        tell(writeDlm(run.context, run.paths), run.notifier);
         const DlmFile file = parse(readFile(run.paths.dlm));
         ASSERT_EQ(file.boards.size(), 99u);
         EXPECT_EQ(file.boards[c.board - 1].second, c.line);
@@ -117,7 +117,7 @@ TEST(DlmWriter, PlaceholderDealEncodesLikeAnyOtherDeal) {
     WriterRun run;
     run.setBoards(3, {encodeDeal(test::holdingsFrom("AKQJT98765432...", ".AKQJT98765432..",
                                                     "..AKQJT98765432.", "...AKQJT98765432"))});
-    writeDlm(run.context, run.paths, run.notifier);
+    tell(writeDlm(run.context, run.paths), run.notifier);
     const DlmFile file = parse(readFile(run.paths.dlm));
     ASSERT_EQ(file.boards.size(), 99u);
     EXPECT_EQ(file.boards[2].second, std::string("Board 03=") + kPlaceholder + "013");
@@ -126,7 +126,7 @@ TEST(DlmWriter, PlaceholderDealEncodesLikeAnyOtherDeal) {
 TEST(DlmWriter, PlaceholderLines) {
     WriterRun run;
     run.setBoards(50, {encodeDeal(test::exampleHoldings())});
-    writeDlm(run.context, run.paths, run.notifier);
+    tell(writeDlm(run.context, run.paths), run.notifier);
     const DlmFile file = parse(readFile(run.paths.dlm));
     ASSERT_EQ(file.boards.size(), 99u);
     EXPECT_EQ(file.boards[0].second, "Board 01=aaaaaabffffffkkkkkklpppppp015");
@@ -170,7 +170,7 @@ TEST(DlmWriter, RangesAndRenumbering) {
         run.setBoards(c.first, deals);
         run.context.fromBoard = c.from;
         run.context.toBoard = c.to;
-        writeDlm(run.context, run.paths, run.notifier);
+        tell(writeDlm(run.context, run.paths), run.notifier);
 
         const DlmFile file = parse(readFile(run.paths.dlm));
         EXPECT_EQ(file.header,
@@ -191,7 +191,7 @@ TEST(DlmWriter, SameDealChecksumFollowsTheBoardNumber) {
     WriterRun run;
     const DealIndex deal = sampleIndex(3);
     run.setBoards(1, {deal, deal});
-    writeDlm(run.context, run.paths, run.notifier);
+    tell(writeDlm(run.context, run.paths), run.notifier);
     const DlmFile file = parse(readFile(run.paths.dlm));
     ASSERT_EQ(file.boards.size(), 99u);
     const std::string one = file.boards[0].second.substr(9);

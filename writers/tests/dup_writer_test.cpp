@@ -56,7 +56,7 @@ TEST(DupWriter, WorkedExampleRecord) {
     ASSERT_EQ(kExampleRecord.size(), kRecord);
     WriterRun run;
     run.setBoards(1, {encodeDeal(test::exampleHoldings())});
-    writeDup(run.context, run.paths, run.notifier);
+    tell(writeDup(run.context, run.paths), run.notifier);
     EXPECT_EQ(readFile(run.paths.dup), kExampleRecord);
     EXPECT_TRUE(run.notifier.messages.empty());
 }
@@ -64,7 +64,7 @@ TEST(DupWriter, WorkedExampleRecord) {
 TEST(DupWriter, ThirtyTwoBoardsAreFixedRecordsWithoutLineEnds) {
     WriterRun run;
     run.setSampleBoards(1, 32);
-    writeDup(run.context, run.paths, run.notifier);
+    tell(writeDup(run.context, run.paths), run.notifier);
     const std::string file = readFile(run.paths.dup);
     ASSERT_EQ(file.size(), 4992u);
     EXPECT_EQ(file.find_first_of("\r\n"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(DupWriter, VoidsLeaveOnlyTheirMarker) {
     WriterRun run;
     run.setBoards(1, {encodeDeal(test::holdingsFrom(".AKQJT98.AKQJT9.", "AKQJT98..8765.AK",
                                                     "765432.765.432.Q", ".432..JT98765432"))});
-    writeDup(run.context, run.paths, run.notifier);
+    tell(writeDup(run.context, run.paths), run.notifier);
     const std::string file = readFile(run.paths.dup);
     ASSERT_EQ(file.size(), kRecord);
     EXPECT_EQ(file.substr(0, 26), "14151617181920272829303132");
@@ -136,7 +136,7 @@ TEST(DupWriter, RangeNumbersAndRenumbering) {
         run.setSampleBoards(c.first, c.count);
         run.context.fromBoard = c.from;
         run.context.toBoard = c.to;
-        writeDup(run.context, run.paths, run.notifier);
+        tell(writeDup(run.context, run.paths), run.notifier);
         const std::string file = readFile(run.paths.dup);
         const int records = c.to - c.from + 1;
         ASSERT_EQ(file.size(), kRecord * records);
@@ -146,7 +146,7 @@ TEST(DupWriter, RangeNumbersAndRenumbering) {
         for (int k = 0; k < records; ++k) {
             single.setBoards(1, {sampleIndex(c.from - c.first + k + 1)});
             single.paths.dup.clear();
-            writeDup(single.context, single.paths, single.notifier);
+            tell(writeDup(single.context, single.paths), single.notifier);
             const std::string alone = readFile(single.paths.dup);
             ASSERT_EQ(alone.size(), kRecord);
             const std::string record = file.substr(k * kRecord, kRecord);

@@ -171,19 +171,19 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     GoldenOutput out;
     std::string* path = nullptr;
     if (c.format == "pbn") {
-        writePbn(context, paths, notifier);
+        tell(writePbn(context, paths), notifier);
         path = &paths.pbn;
     } else if (c.format == "dlm") {
-        writeDlm(context, paths, notifier);
+        tell(writeDlm(context, paths), notifier);
         path = &paths.dlm;
     } else if (c.format == "dup") {
-        writeDup(context, paths, notifier);
+        tell(writeDup(context, paths), notifier);
         path = &paths.dup;
     } else if (c.format == "csv") {
-        writeCsv(context, paths, notifier);
+        tell(writeCsv(context, paths), notifier);
         path = &paths.csv;
     } else if (c.format == "html") {
-        writeHtml(context, paths, notifier, false);
+        tell(writeHtml(context, paths, false), notifier);
         path = &paths.html;
     } else {
         throw std::runtime_error("unknown format " + c.format);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     context.handRecord.tenInDigits = argc > 8 && std::atoi(argv[8]) != 0;
     context.wkhtmltoxDLL = context.programFolder + "dll/libwkhtmltox.so";
     OutputPaths paths;
-    writeHtml(context, paths, notifier, true);
+    tell(writeHtml(context, paths, true), notifier);
     for (const auto& m : notifier.messages)
         std::printf("%s | %s\n", m.caption.c_str(), m.text.c_str());
     std::printf("%s\n%s\n", paths.html.c_str(), paths.pdf.c_str());

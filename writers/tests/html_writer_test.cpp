@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 namespace kestrova {
@@ -31,7 +32,7 @@ struct HtmlRun : WriterRun {
         context.wkhtmltoxDLL = dir.file("no-such-library.so");
     }
     std::string write() {
-        writeHtml(context, paths, notifier, false);
+        tell(writeHtml(context, paths, false), notifier);
         return paths.html.empty() ? std::string() : readFile(paths.html);
     }
 };
@@ -83,23 +84,54 @@ TEST(HtmlStylesheets, LinksFollowTheOptions) {
     }
 }
 
-TEST(HtmlStylesheets, CopiedBesideThePageWithoutOverwriting) {
-    HtmlRun run;
-    run.setSampleBoards(1, 2);
-    run.context.handRecord.printMedia = "Mono";
-    fs::create_directories(run.dir.path() / "program/css");
-    for (const char* name : {"KestrovaLayout6x4.css", "KestrovaLangEn.css"})
-        std::ofstream(run.dir.path() / "program/css" / name) << "new " << name;
-    fs::create_directories(run.dir.path() / "css");
-    std::ofstream(run.dir.path() / "css/KestrovaLangEn.css") << "edited by the organiser";
+// A copy beside the page is the program's own whatever was there before: a copy cut short by a
+// full disk (empty) or an old one must not leave the page unstyled or styled wrongly. (An
+// organiser's edited copy is replaced too, which the earlier rule of never overwriting kept.)
+TEST(HtmlStylesheets, CopyIsThePrograms) {
+    const struct {
+        const char* name;
+        std::optional<std::string> before; // the copy beside the page before the write
+    } cases[] = {{"missing", std::nullopt},
+                 {"empty", ""},
+                 {"different", "edited by the organiser"},
+                 {"the same", "new KestrovaLangEn.css"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlRun run;
+        run.setSampleBoards(1, 2);
+        run.context.handRecord.printMedia = "Mono";
+        fs::create_directories(run.dir.path() / "program/css");
+        for (const char* name : {"KestrovaLayout6x4.css", "KestrovaLangEn.css"})
+            std::ofstream(run.dir.path() / "program/css" / name) << "new " << name;
+        fs::create_directories(run.dir.path() / "css");
+        if (c.before)
+            std::ofstream(run.dir.path() / "css/KestrovaLangEn.css") << *c.before;
 
-    const std::string page = run.write();
-    EXPECT_NE(page.find("href = 'css/KestrovaMonoLayout6x4.css'"), std::string::npos);
-    EXPECT_EQ(readFile(run.dir.file("css/KestrovaLayout6x4.css")), "new KestrovaLayout6x4.css");
-    EXPECT_EQ(readFile(run.dir.file("css/KestrovaLangEn.css")), "edited by the organiser");
-    // A sheet missing from the program folder is linked all the same, and nothing is said.
-    EXPECT_FALSE(fs::exists(run.dir.file("css/KestrovaMonoLayout6x4.css")));
-    EXPECT_TRUE(run.notifier.messages.empty());
+        const std::string page = run.write();
+        EXPECT_NE(page.find("href = 'css/KestrovaMonoLayout6x4.css'"), std::string::npos);
+        EXPECT_EQ(readFile(run.dir.file("css/KestrovaLayout6x4.css")), "new KestrovaLayout6x4.css");
+        EXPECT_EQ(readFile(run.dir.file("css/KestrovaLangEn.css")), "new KestrovaLangEn.css");
+        // A sheet missing from the program folder is linked all the same, and nothing is said.
+        EXPECT_FALSE(fs::exists(run.dir.file("css/KestrovaMonoLayout6x4.css")));
+        EXPECT_TRUE(run.notifier.messages.empty());
+    }
+}
+
+TEST(HtmlStylesheets, CopyThatCannotBeWrittenFailsTheWriteAndNamesTheFile) {
+    HtmlRun run;
+    run.setSampleBoards(1, 1);
+    fs::create_directories(run.dir.path() / "program/css");
+    std::ofstream(run.dir.path() / "program/css/KestrovaLayout6x4.css") << "layout";
+    std::ofstream(run.dir.path() / "css") << "a file where the folder belongs";
+    const Outcome outcome = writeHtml(run.context, run.paths, false);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.file, run.paths.html);
+    EXPECT_EQ(outcome.notices, (std::vector<Notice>{{"Failed to copy stylesheet\n" +
+                                                         run.dir.file("css/KestrovaLayout6x4.css") +
+                                                         ": Not a directory",
+                                                     "File error"}}));
+    // The page itself is whole and can be opened.
+    EXPECT_TRUE(fs::is_regular_file(run.paths.html));
 }
 
 TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
@@ -292,9 +324,11 @@ TEST(HtmlFailures, NoPageMeansNoStylesheetsAndNoPdf) {
     run.setSampleBoards(1, 1);
     run.context.outputBase = run.dir.file("missing/Club");
     run.paths.pdf = "earlier.pdf";
-    writeHtml(run.context, run.paths, run.notifier, true);
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<Message>{{"Failed to create HTML file", "File error"}}));
+    tell(writeHtml(run.context, run.paths, true), run.notifier);
+    EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{"Failed to create HTML file\n" +
+                                                                run.dir.file("missing/Club.html") +
+                                                                ": No such file or directory",
+                                                            "File error"}}));
     EXPECT_EQ(run.paths.html, "");
     EXPECT_EQ(run.paths.pdf, "earlier.pdf");
     EXPECT_FALSE(fs::exists(run.dir.file("missing")));

@@ -52,7 +52,7 @@ TEST(PbnWriter, DealValueStartsWithTheDealerAndGoesClockwise) {
         SCOPED_TRACE(c.deal);
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(c.holdings)});
-        writePbn(run.context, run.paths, run.notifier);
+        tell(writePbn(run.context, run.paths), run.notifier);
         const auto block = boardBlock(readFile(run.paths.pbn), c.board);
         ASSERT_EQ(block.size(), 7u);
         EXPECT_EQ(block[6], tagLine("Deal", c.deal));
@@ -64,7 +64,7 @@ TEST(PbnWriter, BlockOfBoardFour) {
     run.context.date = {2020, 5, 7, 4};
     run.setBoards(
         1, {sampleIndex(1), sampleIndex(2), sampleIndex(3), encodeDeal(test::exampleHoldings())});
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const std::vector<std::string> expected = {
         tagLine("Event", "Spring Pairs"),
         tagLine("Site", "Velmora Bridge Club"),
@@ -83,7 +83,7 @@ TEST(PbnWriter, FileFraming) {
     run.context.site = "";
     run.context.date = {2021, 1, 2, 6};
     run.setBoards(1, {sampleIndex(1), sampleIndex(2)});
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const std::string file = readFile(run.paths.pbn);
     // Title line straight into the first block; an empty line after each block; CR LF only.
     EXPECT_EQ(file.rfind("% Created by Kestrova alpha 0.30\r\n[Event \"\"]\r\n[Site \"\"]\r\n"
@@ -101,7 +101,7 @@ TEST(PbnWriter, EmptyRangeWritesOnlyTheTitle) {
     run.setBoards(1, {sampleIndex(1)});
     run.context.fromBoard = 2;
     run.context.toBoard = 1;
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     EXPECT_EQ(readFile(run.paths.pbn), "% Created by Kestrova alpha 0.30\r\n");
 }
 
@@ -145,7 +145,7 @@ TEST(PbnWriter, TrickTableOnlyWhenAskedForAndValid) {
         if (c.valid)
             run.set.markAnalysed();
         run.context.solveDoubleDummy = c.solve;
-        writePbn(run.context, run.paths, run.notifier);
+        tell(writePbn(run.context, run.paths), run.notifier);
         const auto block = boardBlock(readFile(run.paths.pbn), 3);
         ASSERT_GE(block.size(), 7u);
         const std::vector<std::string> tail(block.begin() + 7, block.end());
@@ -164,8 +164,8 @@ TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
         p.contracts = std::move(contracts);
         return p;
     };
-    BoardPar second{par("NS 420", {"NS 4S"}), par("NS 620", {"NS 45S", "NS 4H"}),
-                    par("NS 1", {}), par("NS 2", {})};
+    BoardPar second{par("NS 420", {"NS 4S"}), par("NS 620", {"NS 45S", "NS 4H"}), par("NS 1", {}),
+                    par("NS 2", {})};
     BoardPar third{par("NS 3", {}), par("NS 4", {}), par("NS 300", {"E 5Cx", "W 5Dx"}),
                    par("NS 5", {})};
     struct Case {
@@ -190,7 +190,7 @@ TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
         }
         run.set.markAnalysed();
         run.context.solveDoubleDummy = true;
-        writePbn(run.context, run.paths, run.notifier);
+        tell(writePbn(run.context, run.paths), run.notifier);
         const auto block = boardBlock(readFile(run.paths.pbn), c.board);
         ASSERT_EQ(block.size(), 7u + 21u + c.tags.size());
         EXPECT_EQ(block[7], "[OptimumResultTable \"Declarer; Denomination\\2R; Result\\2R\"]");
@@ -203,7 +203,7 @@ TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
     run.set.setBoardPar(0, BoardPar{par("NS 0", {}), {}, {}, {}});
     run.set.markAnalysed();
     run.context.solveDoubleDummy = true;
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const auto block = boardBlock(readFile(run.paths.pbn), 1);
     ASSERT_EQ(block.size(), 30u);
     EXPECT_EQ(block[28], "[OptimumScore \"NS 0\"]");
@@ -215,10 +215,10 @@ TEST(ParNotation, SolverContractsInContractNotation) {
         const char* solver;
         const char* pbn;
     };
-    for (const Case c : {Case{"NS 4S", "NS 4S"}, Case{"EW 45S", "EW 4S"}, Case{"E 5Cx", "E 5CX"},
-                         Case{"NS 3N", "NS 3NT"}, Case{"S 7Nxx", "S 7NTXX"},
-                         Case{"garbled", "garbled"}, Case{"NS 8S", "NS 8S"},
-                         Case{"NS 4Z", "NS 4Z"}, Case{"NS 4Sy", "NS 4Sy"}}) {
+    for (const Case c :
+         {Case{"NS 4S", "NS 4S"}, Case{"EW 45S", "EW 4S"}, Case{"E 5Cx", "E 5CX"},
+          Case{"NS 3N", "NS 3NT"}, Case{"S 7Nxx", "S 7NTXX"}, Case{"garbled", "garbled"},
+          Case{"NS 8S", "NS 8S"}, Case{"NS 4Z", "NS 4Z"}, Case{"NS 4Sy", "NS 4Sy"}}) {
         EXPECT_EQ(contractNotation(c.solver, "X"), c.pbn) << c.solver;
     }
     ParResult p;
@@ -235,7 +235,7 @@ TEST(PbnWriter, BoardNumbersAboveNinetyNineStayAsTheyAre) {
     WriterRun run;
     run.setSampleBoards(100, 32);
     run.context.fromBoard = 130;
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const std::string file = readFile(run.paths.pbn);
     EXPECT_TRUE(run.notifier.messages.empty());
     EXPECT_EQ(boardBlock(file, 129), std::vector<std::string>{});
@@ -256,7 +256,7 @@ TEST(PbnWriter, QuotesAndBackslashesInTagValuesAreEscaped) {
     run.context.event = "The \"Velmora\" Cup";
     run.context.site = "Room 2\\B \"East\"";
     run.setBoards(1, {sampleIndex(1)});
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const auto block = boardBlock(readFile(run.paths.pbn), 1);
     ASSERT_EQ(block.size(), 7u);
     EXPECT_EQ(block[0], "[Event \"The \\\"Velmora\\\" Cup\"]");
@@ -268,7 +268,7 @@ TEST(PbnWriter, NonAsciiTextIsCopiedAsUtf8) {
     run.context.site = "K\xC3\xB8"
                        "benhavn [Br\xC3\xB8nd]";
     run.setBoards(1, {sampleIndex(1)});
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     const auto block = boardBlock(readFile(run.paths.pbn), 1);
     ASSERT_EQ(block.size(), 7u);
     EXPECT_EQ(block[1], "[Site \"K\xC3\xB8"
@@ -278,9 +278,9 @@ TEST(PbnWriter, NonAsciiTextIsCopiedAsUtf8) {
 TEST(PbnWriter, NameSearchAndItsFailure) {
     WriterRun run;
     run.setBoards(1, {sampleIndex(1)});
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club.pbn"));
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club01.pbn"));
     EXPECT_TRUE(run.notifier.messages.empty());
 
@@ -289,7 +289,7 @@ TEST(PbnWriter, NameSearchAndItsFailure) {
         std::snprintf(name, sizeof name, "2020-05-17 Club%02d.pbn", n);
         std::ofstream(run.dir.file(name)) << "x";
     }
-    writePbn(run.context, run.paths, run.notifier);
+    tell(writePbn(run.context, run.paths), run.notifier);
     EXPECT_EQ(run.paths.pbn, "");
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_EQ(run.notifier.messages[0],

@@ -30,7 +30,7 @@ struct PdfRun {
     }
     void convert(const std::string& pagePath) {
         paths.html = pagePath;
-        convertToPdf(context, paths, notifier, logs);
+        tell(convertToPdf(context, paths, logs), notifier);
     }
     bool isPdf(const std::string& path) const { return readFile(path).rfind("%PDF-", 0) == 0; }
 
@@ -83,12 +83,24 @@ TEST(PdfConversion, WarningsOnlyWriteTheWarningLogAndTheNextRunStartsEmpty) {
     EXPECT_EQ(readFile(run.dir.file("ClubpdfWarnings.txt")), expected);
 }
 
-TEST(PdfConversion, FailedConversionReportsTheCodeKeepsThePathAndLogsTheErrors) {
+// The path is emptied, not kept: its "Open" button must not offer a PDF that was never made.
+TEST(PdfConversion, FailedConversionReportsTheCodeEmptiesThePathAndLogsTheErrors) {
     PdfRun run;
+    std::ofstream(run.dir.file("Gone.pdf")) << "earlier pdf";
+    run.paths.pdf = run.dir.file("Gone.pdf");
     run.convert(run.dir.file("Gone.html"));
-    EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{"0", "Pdf creation error"}}));
-    EXPECT_EQ(run.paths.pdf, run.dir.file("Gone.pdf"));
-    EXPECT_FALSE(fs::exists(run.paths.pdf));
+    ASSERT_EQ(run.notifier.messages.size(), 1u);
+    EXPECT_EQ(run.notifier.messages[0].caption, "Pdf creation error");
+    // The code, then the file and the library's first error.
+    const std::string head = "0\n" + run.dir.file("Gone.pdf") + ": ";
+    EXPECT_EQ(run.notifier.messages[0].text.substr(0, head.size()), head);
+    EXPECT_EQ(run.notifier.messages[0].text.substr(head.size()),
+              run.logs.errors.substr(0, run.logs.errors.find("\r\n")));
+    EXPECT_EQ(run.paths.pdf, "");
+    // An earlier PDF of that name stays whole, and no part of a new one is left anywhere.
+    EXPECT_EQ(readFile(run.dir.file("Gone.pdf")), "earlier pdf");
+    for (const auto& entry : fs::directory_iterator(run.dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".kestrova-", 0), 0u) << entry.path();
     const std::string errors = readFile(run.dir.file("ClubpdfErrors.txt"));
     EXPECT_NE(errors.find("Failed loading page"), std::string::npos) << errors;
     EXPECT_EQ(errors, run.logs.errors);
@@ -100,8 +112,11 @@ TEST(PdfConversion, LogThatCannotBeCreatedIsReported) {
     PdfRun run;
     run.context.outputBase = run.dir.file("missing/Club");
     run.convert(run.page("Name.html", true));
-    EXPECT_EQ(run.notifier.messages,
-              (std::vector<Message>{{"Failed to create pdf error log file", "File error"}}));
+    EXPECT_EQ(
+        run.notifier.messages,
+        (std::vector<Message>{{"Failed to create pdf error log file\n" + run.context.outputBase +
+                                   "pdfWarnings.txt: No such file or directory",
+                               "File error"}}));
     EXPECT_TRUE(run.isPdf(run.dir.file("Name.pdf")));
 }
 

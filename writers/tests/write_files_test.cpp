@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace kestrova {
 namespace {
@@ -23,16 +24,30 @@ struct FakeHtml {
     std::vector<bool> calls; // makePdf of each call
 
     HtmlWriter writer() {
-        return [this](const WriteContext& context, OutputPaths& paths, Notifier& notifier,
-                      bool makePdf) {
+        return [this](const WriteContext& context, OutputPaths& paths, bool makePdf) {
             calls.push_back(makePdf);
-            notifier.message(makePdf ? "html+pdf" : "html", "fake");
+            Outcome outcome;
+            outcome.note(makePdf ? "html+pdf" : "html", "fake");
+            outcome.failed = fail;
             paths.html = fail ? "" : context.outputBase + ".html";
             if (makePdf && !fail)
                 paths.pdf = context.outputBase + ".pdf";
+            return outcome;
         };
     }
 };
+
+// Runs the write as the window does: each writer's messages shown as soon as it has run;
+// `reported` sees the report at that moment, before the messages.
+WriteReport write(WriterRun& run, const OutputFormats& formats, const HtmlWriter& html = {},
+                  const std::function<void(const WriteReport&)>& reported = {}) {
+    const auto written = [&](const WriteReport& report, const Outcome& outcome) {
+        if (reported)
+            reported(report);
+        tell(outcome, run.notifier);
+    };
+    return writeFiles(run.context, formats, run.paths, written, html);
+}
 
 void expectButtons(const WriteReport& b, WriteOutcome pbn, WriteOutcome dlm, WriteOutcome dup,
                    WriteOutcome html, WriteOutcome pdf, WriteOutcome csv) {
@@ -55,8 +70,7 @@ TEST(WriteFiles, NothingSelectedDoesNothing) {
     FakeHtml html;
     const OutputFormats none{};
     EXPECT_FALSE(none.any());
-    const WriteReport buttons =
-        writeFiles(run.context, none, run.paths, run.notifier, html.writer());
+    const WriteReport buttons = write(run, none, html.writer());
     expectButtons(buttons, U, U, U, U, U, U);
     EXPECT_TRUE(html.calls.empty());
     EXPECT_TRUE(run.notifier.messages.empty());
@@ -72,14 +86,19 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
     run.paths = {"a.pbn", "a.dlm", "a.dup", "a.html", "a.pdf", "a.csv"};
     FakeHtml html;
     html.fail = true;
-    const WriteReport buttons =
-        writeFiles(run.context, allFormats(), run.paths, run.notifier, html.writer());
-    const std::vector<Message> expected = {{"Failed to create PBN file", "File error"},
-                                           {"Failed to create CSV file", "File error"},
-                                           {"Failed to create DLM file", "File error"},
-                                           {"Failed to create DUP file", "File error"},
+    const WriteReport buttons = write(run, allFormats(), html.writer());
+    const auto createFailed = [&](const std::string& name, const std::string& extension) {
+        return Message{"Failed to create " + name + " file\n" + run.context.outputBase + extension +
+                           ": No such file or directory",
+                       "File error"};
+    };
+    const std::vector<Message> expected = {createFailed("PBN", ".pbn"),
+                                           createFailed("CSV", ".csv"),
+                                           createFailed("DLM", ".dlm"),
+                                           createFailed("DUP", ".dup"),
                                            {"html+pdf", "fake"}};
     EXPECT_EQ(run.notifier.messages, expected);
+    EXPECT_TRUE(buttons.failed);
     // The PDF path was never reached, so it still opens the earlier file.
     expectButtons(buttons, D, D, D, D, E, D);
     EXPECT_EQ(run.paths.pdf, "a.pdf");
@@ -91,21 +110,19 @@ TEST(WriteFiles, EachFormatIsReportedBeforeTheNextWriterRuns) {
     run.setSampleBoards(1, 4);
     FakeHtml html;
     std::vector<std::string> events;
-    const auto written = [&](WriteOutcome WriteReport::*format, WriteOutcome outcome) {
-        const std::string name = format == &WriteReport::pbn   ? "pbn"
-                                 : format == &WriteReport::csv ? "csv"
-                                 : format == &WriteReport::pdf ? "pdf"
-                                 : format == &WriteReport::html ? "html"
-                                                                : "other";
-        events.push_back(name + (outcome == E ? " written" : " failed") + " after " +
-                         std::to_string(run.notifier.messages.size()) + " messages");
+    const auto reported = [&](const WriteReport& report) {
+        std::string line;
+        for (const OutputFormat& format : outputFormats()) {
+            if (report.*format.result != U)
+                line += std::string(format.scriptName) + (report.*format.result == E ? "+ " : "- ");
+        }
+        events.push_back(line + "after " + std::to_string(run.notifier.messages.size()));
     };
     const OutputFormats formats{true, false, false, true, true, true};
-    writeFiles(run.context, formats, run.paths, run.notifier, html.writer(), written);
-    EXPECT_EQ(events, (std::vector<std::string>{"pbn written after 0 messages",
-                                                "csv written after 0 messages",
-                                                "pdf written after 1 messages",
-                                                "html written after 1 messages"}));
+    write(run, formats, html.writer(), reported);
+    EXPECT_EQ(events, (std::vector<std::string>{"pbn+ after 0", "pbn+ csv+ after 0",
+                                                "pbn+ html+ pdf+ csv+ after 0"}));
+    EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{"html+pdf", "fake"}}));
 }
 
 TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
@@ -118,9 +135,10 @@ TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
         std::ofstream(run.dir.file(name)) << "x";
     }
     const OutputFormats formats{true, true, true, false, false, true};
-    const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+    const WriteReport buttons = write(run, formats);
     EXPECT_EQ(run.notifier.messages,
               (std::vector<Message>{{"Failed to find free filename for PBN", "File error"}}));
+    EXPECT_TRUE(buttons.failed);
     expectButtons(buttons, D, E, E, U, U, E);
     EXPECT_EQ(run.paths.pbn, "");
     for (const std::string* path : {&run.paths.csv, &run.paths.dlm, &run.paths.dup}) {
@@ -149,8 +167,7 @@ TEST(WriteFiles, HtmlStepAndItsButtons) {
         OutputFormats formats{};
         formats.html = c.html;
         formats.pdf = c.pdf;
-        const WriteReport buttons =
-            writeFiles(run.context, formats, run.paths, run.notifier, html.writer());
+        const WriteReport buttons = write(run, formats, html.writer());
         EXPECT_EQ(html.calls, c.calls);
         expectButtons(buttons, U, U, U, c.htmlButton, c.pdfButton, U);
     }
@@ -178,8 +195,9 @@ TEST(WriteFiles, WithoutAnHtmlWriterTheHandRecordsAndTheirPdfAreWritten) {
         OutputFormats formats{};
         formats.pdf = true;
         formats.csv = true;
-        const WriteReport buttons = writeFiles(run.context, formats, run.paths, run.notifier);
+        const WriteReport buttons = write(run, formats);
         expectButtons(buttons, U, U, U, E, c.pdfButton, E);
+        EXPECT_EQ(buttons.failed, c.pdfButton == D);
         EXPECT_EQ(run.paths.html, run.dir.file("2020-05-17 Club.html"));
         EXPECT_TRUE(fs::is_regular_file(run.paths.html));
         EXPECT_EQ(run.paths.pdf.empty(), c.pdfButton == D);
@@ -195,9 +213,9 @@ TEST(WriteFiles, SecondPbnWriteTakesTheNumberedName) {
     run.setSampleBoards(1, 2);
     OutputFormats formats{};
     formats.pbn = true;
-    expectButtons(writeFiles(run.context, formats, run.paths, run.notifier), E, U, U, U, U, U);
+    expectButtons(write(run, formats), E, U, U, U, U, U);
     EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club.pbn"));
-    expectButtons(writeFiles(run.context, formats, run.paths, run.notifier), E, U, U, U, U, U);
+    expectButtons(write(run, formats), E, U, U, U, U, U);
     EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club01.pbn"));
     EXPECT_TRUE(fs::is_regular_file(run.paths.pbn));
     EXPECT_TRUE(run.notifier.messages.empty());

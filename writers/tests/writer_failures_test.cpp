@@ -16,16 +16,17 @@ using test::WriterRun;
 // A file that cannot be created: the format's message, and its path emptied so that its "Open"
 // button no longer offers the file an earlier write produced.
 TEST(WriterFailures, FileThatCannotBeCreated) {
-    using Writer = void (*)(const WriteContext&, OutputPaths&, Notifier&);
+    using Writer = Outcome (*)(const WriteContext&, OutputPaths&);
     const struct {
         Writer write;
         std::string OutputPaths::*path;
         const char* message;
+        const char* extension;
     } cases[] = {
-        {writePbn, &OutputPaths::pbn, "Failed to create PBN file"},
-        {writeCsv, &OutputPaths::csv, "Failed to create CSV file"},
-        {writeDlm, &OutputPaths::dlm, "Failed to create DLM file"},
-        {writeDup, &OutputPaths::dup, "Failed to create DUP file"},
+        {writePbn, &OutputPaths::pbn, "Failed to create PBN file", ".pbn"},
+        {writeCsv, &OutputPaths::csv, "Failed to create CSV file", ".csv"},
+        {writeDlm, &OutputPaths::dlm, "Failed to create DLM file", ".dlm"},
+        {writeDup, &OutputPaths::dup, "Failed to create DUP file", ".dup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -33,9 +34,15 @@ TEST(WriterFailures, FileThatCannotBeCreated) {
         run.setBoards(1, {sampleIndex(1)});
         run.context.outputBase = run.dir.file("missing folder/Club");
         run.paths.*c.path = "earlier file";
-        c.write(run.context, run.paths, run.notifier);
+        const Outcome outcome = c.write(run.context, run.paths);
         EXPECT_EQ(run.paths.*c.path, "");
-        EXPECT_EQ(run.notifier.messages, (std::vector<test::Message>{{c.message, "File error"}}));
+        EXPECT_TRUE(outcome.failed);
+        // The message goes on to name the file and the system's reason.
+        const std::string file = run.context.outputBase + c.extension;
+        EXPECT_EQ(outcome.file, file);
+        EXPECT_EQ(outcome.notices, (std::vector<Notice>{{std::string(c.message) + "\n" + file +
+                                                             ": No such file or directory",
+                                                         "File error"}}));
     }
 }
 
