@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -50,8 +53,10 @@ struct ProgramRun {
     QString err;
 };
 
-// The built program with no display, its settings under configHome, started in folder.
+// The built program with no display, its settings under configHome, started in folder; with a
+// file-size limit, no file it writes can grow past that many bytes (SIGXFSZ at its default).
 ProgramRun runProgram(const QStringList& arguments, const std::filesystem::path& configHome,
-                      const std::filesystem::path& folder);
+                      const std::filesystem::path& folder,
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt);
 
 } // namespace kestrova::test
