@@ -11,8 +11,9 @@ enum class FileAccess {
     ReadOnly, // anyone the user's umask allows may read it; nobody may write it
 };
 
-// Every temporary file replaceFile makes starts with this, followed by six random characters.
-// The name is short, so a target whose name has the longest length allowed can still be saved.
+// Every temporary file replaceFile makes starts with this, followed by the process id, "-" and
+// six random characters (see leftovers.h). The name is short, so a target whose name has the
+// longest length allowed can still be saved.
 inline constexpr std::string_view kReplacementTempPrefix = ".kestrova-";
 
 // Replaces the file at path by content without ever leaving half a file: the content goes to a
