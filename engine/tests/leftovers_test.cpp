@@ -124,6 +124,15 @@ TEST(Leftovers, WhoseOwnerIsGone) {
          i < 2000 && test::readFile("/proc/" + std::to_string(kestrova) + "/comm") != "kestrova\n";
          ++i)
         ::usleep(5000);
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } ender{kestrova};
+    ASSERT_EQ(test::readFile("/proc/" + std::to_string(kestrova) + "/comm"), "kestrova\n")
+        << "the stand-in program named kestrova did not start";
     const std::time_t now = std::time(nullptr);
     struct Row {
         long pid;
@@ -138,8 +147,6 @@ TEST(Leftovers, WhoseOwnerIsGone) {
     for (const Row& row : rows)
         EXPECT_EQ(ownerIsGone(row.pid, row.lastChange), row.gone)
             << row.pid << " " << row.lastChange;
-    ::kill(kestrova, SIGKILL);
-    ::waitpid(kestrova, nullptr, 0);
 }
 
 } // namespace
