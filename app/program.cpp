@@ -3,6 +3,7 @@
 #include "app/controller.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
+#include "engine/file_size_signal.h"
 #include "script/c_key_state.h"
 #include "script/headless_run.h"
 
@@ -84,6 +85,7 @@ int runHeadless(const CommandLine& line, int& argc, char** argv) {
 } // namespace
 
 int runProgram(int argc, char** argv) {
+    ignoreFileSizeSignal();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);

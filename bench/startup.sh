@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the program against a minimal Qt Widgets program, both shown offscreen, timed
-# alternately in one run; prints the medians and their ratio (target: at most 1.5).
+# alternately in one run; prints the medians and their ratio (target: at most 1.15).
 # Usage: bench/startup.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
@@ -33,4 +33,4 @@ m=$(printf '%s\n' "${minimal[@]}" | median)
 k=$(printf '%s\n' "${kestrova[@]}" | median)
 echo "minimal Qt window: median ${m} us over ${runs} runs"
 echo "Kestrova window:   median ${k} us over ${runs} runs"
-awk -v k="$k" -v m="$m" 'BEGIN { printf "ratio: %.2f (target at most 1.5)\n", k / m }'
+awk -v k="$k" -v m="$m" 'BEGIN { printf "ratio: %.2f (target at most 1.15)\n", k / m }'

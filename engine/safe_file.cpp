@@ -1,5 +1,7 @@
 #include "engine/safe_file.h"
 
+#include "engine/leftovers.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -37,7 +39,8 @@ std::string randomTempName() {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
-    std::string name(kReplacementTempPrefix);
+    // The owner's process id in the name: a later start removes it if this run never could.
+    std::string name = ownedNamePrefix(kReplacementTempPrefix);
     for (int i = 0; i < 6; ++i)
         name += kChars[pick(device)];
     return name;

@@ -12,8 +12,9 @@ enum class FileAccess {
     Shared,   // as any new file: what the user's umask allows
 };
 
-// Every temporary file replaceFile makes starts with this, followed by six random characters.
-// The name is short, so a target whose name has the longest length allowed can still be saved.
+// Every temporary file replaceFile makes starts with this, followed by the process id, "-" and
+// six random characters (see leftovers.h). The name is short, so a target whose name has the
+// longest length allowed can still be saved.
 inline constexpr std::string_view kReplacementTempPrefix = ".kestrova-";
 
 // Replaces the file at path by content without ever leaving half a file: the content goes to a

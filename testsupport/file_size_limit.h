@@ -30,4 +30,17 @@ class FileSizeLimit {
     struct sigaction previousAction_ {};
 };
 
+// For a child between fork and exec (async-signal-safe): no file it writes can grow past
+// `bytes`, and SIGXFSZ is back at its default (ending the process), whatever the parent had, so
+// only what the program itself does at its start decides between an error and a kill.
+inline void limitChildFileSize(rlim_t bytes) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGXFSZ, &byDefault, nullptr);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 } // namespace kestrova::test

@@ -1,11 +1,14 @@
 // kestrova-verify SET.ksv [FILE...]: replays the set's dealing records and checks board files
 // written from it. Exit 0 when everything matches, 1 on a difference, 2 when a file can't be
-// read.
+// read or the report can't be written.
+#include "engine/file_size_signal.h"
 #include "kestrova_version.h"
 #include "tools/set_verifier.h"
 #include "tools/text_input.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,7 @@ int usage(const std::string& problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kestrova::ignoreFileSizeSignal();
     kestrova::VerifyOptions options;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -75,6 +79,15 @@ int main(int argc, char** argv) {
     const std::string set = files.front();
     files.erase(files.begin());
     const auto report = kestrova::verifySet(set, files, options);
-    std::fputs(report.text().c_str(), stdout);
+    const std::string text = report.text();
+    // A report that could not be written whole (a full disk, a file-size limit) is no answer.
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::fprintf(stderr, "kestrova-verify: the report could not be written: %s\n",
+                     error ? std::strerror(error) : "write error");
+        return 2;
+    }
     return report.exitCode();
 }

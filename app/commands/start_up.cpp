@@ -9,7 +9,9 @@
 #include "app/range_selector.h"
 #include "engine/control_ids.h"
 #include "engine/deal_maker.h"
+#include "engine/leftovers.h"
 #include "engine/notifier.h"
+#include "engine/safe_file.h"
 #include "kestrova_version.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace kestrova {
@@ -32,8 +35,12 @@ namespace {
 constexpr const char* kSnapshotName = "KestrovaSnap.bmp";
 constexpr size_t kMaxPath = 260;
 
+constexpr std::string_view kRunFolderPrefix = "kestrova-";
+
 // A folder that only this run of the program uses, readable by its owner alone, so that no
-// other copy removes its files and nobody can plant a link in it. Empty on failure.
+// other copy removes its files and nobody can plant a link in it. Its name carries this
+// process's id; the run folders of runs that ended without removing theirs go first. Empty on
+// failure.
 std::string makeRunFolder() {
     std::error_code ec;
     std::filesystem::path base;
@@ -44,7 +51,8 @@ std::string makeRunFolder() {
         base = std::filesystem::temp_directory_path(ec);
     if (ec || base.empty())
         return {};
-    std::string pattern = (base / "kestrova-XXXXXX").string();
+    removeLeftovers(base.string(), kRunFolderPrefix, LeftoverKind::Folder);
+    std::string pattern = (base / (ownedNamePrefix(kRunFolderPrefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         return {};
     return pattern + "/";
@@ -88,6 +96,10 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
 
     r.context.title = kProgramTitle;
     r.context.programFolder = r.programFolder;
+
+    // Temporary files of saves into the working folder that a run ended in the middle of.
+    if (!r.settings.workingDirectory.empty())
+        removeLeftovers(r.settings.workingDirectory, kReplacementTempPrefix, LeftoverKind::File);
 
     bool keepRunning = true;
     s.runFolder = makeRunFolder();

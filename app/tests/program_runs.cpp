@@ -4,6 +4,7 @@
 #include "engine/notifier.h"
 #include "script/scripting_window.h"
 #include "store/deal_store.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "writers/write_files.h"
@@ -82,7 +83,7 @@ QString consoleOf(Controller& c) {
 
 ProgramRun runProgram(const QStringList& arguments, const fs::path& configHome,
                       const fs::path& folder, const QStringList& environmentChanges,
-                      const std::string& program) {
+                      const std::string& program, std::optional<rlim_t> fileSizeLimit) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -101,6 +102,8 @@ ProgramRun runProgram(const QStringList& arguments, const fs::path& configHome,
     }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    if (fileSizeLimit)
+        p.setChildProcessModifier([bytes = *fileSizeLimit] { limitChildFileSize(bytes); });
     p.start(QString::fromStdString(programFolder() + program), arguments);
     ProgramRun run;
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -51,10 +54,12 @@ struct ProgramRun {
 };
 
 // The built program with no display, its settings under configHome, started in folder.
-// environmentChanges: "NAME=value" sets a variable, "-NAME" removes one.
+// environmentChanges: "NAME=value" sets a variable, "-NAME" removes one. With a file-size limit,
+// no file it writes can grow past that many bytes (SIGXFSZ at its default).
 ProgramRun runProgram(const QStringList& arguments, const std::filesystem::path& configHome,
                       const std::filesystem::path& folder,
                       const QStringList& environmentChanges = {},
-                      const std::string& program = "kestrova");
+                      const std::string& program = "kestrova",
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt);
 
 } // namespace kestrova::test

@@ -27,6 +27,7 @@ class ScriptingTest : public QObject {
     void wholeRunFromEntropyFileToWrittenFiles();
     void namedSaveDealsTheWholeSetFirst();
     void headlessErrorsAndVersion();
+    void headlessRunPastTheFileSizeLimitFailsAndIsNotKilled();
     void entropyThatFailedItsHealthTestIsNotDealt();
     void noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten();
 };
@@ -334,6 +335,38 @@ void ScriptingTest::headlessErrorsAndVersion() {
     QCOMPARE(wrong.exitCode, 2);
     QVERIFY(wrong.err.contains(QStringLiteral("--run-script needs the name of a script file")));
     QCOMPARE(wrong.out, QString());
+}
+
+void ScriptingTest::headlessRunPastTheFileSizeLimitFailsAndIsNotKilled() {
+    // Under `ulimit -f 2` the set of 32 boards (about 2100 bytes) cannot be saved: the run says
+    // so and ends with status 1, where SIGXFSZ would have killed it; no cut or temporary file is
+    // left.
+    WindowHarness h;
+    const fs::path config = h.dir.path() / "config";
+    const std::string work = h.dir.file("work");
+    fs::create_directories(work);
+    storeSettings(config / "Velmora/Kestrova/settings.json", work);
+    const std::string entropy =
+        h.entropyFile("night.ksve", WindowHarness::someBytes(kBytesPerBoard * 32));
+    const std::string script = h.dir.file("night.kss");
+    writeFile(script, "SetNumberOfBoards(32)\nSetEntropySource('" + entropy +
+                          "')\nGetEntropy()\nMakeDeals()\nSaveDeals('" + work + "/night.ksv')\n");
+
+    const ProgramRun run =
+        runProgram({QStringLiteral("--run-script"), QString::fromStdString(script)}, config,
+                   h.dir.path(), {}, "kestrova", 2048);
+    QVERIFY2(run.exitCode != -1, "the program did not end by itself");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Failed to create Kestrova file")),
+             qPrintable(run.err));
+    QVERIFY(filesIn(work).empty());
+
+    // The same run without the limit saves the set: the limit alone made it fail.
+    const ProgramRun unlimited = runProgram(
+        {QStringLiteral("--run-script"), QString::fromStdString(script)}, config, h.dir.path());
+    QCOMPARE(unlimited.exitCode, 0);
+    QCOMPARE(filesIn(work), std::set<std::string>{"night.ksv"});
+    QVERIFY(fs::file_size(fs::path(work) / "night.ksv") > 2048);
 }
 
 QTEST_MAIN(ScriptingTest)

@@ -1,5 +1,6 @@
 #include "main_window_harness.h"
 #include "testsupport/file_text.h"
+#include "testsupport/process_ids.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 using namespace kestrova;
 using kestrova::test::readFile;
@@ -53,6 +55,7 @@ class StartUpTest : public QObject {
     void startsWithStoredSettings();
     void closingRemovesSnapshotFile();
     void eachRunHasItsOwnPrivateFolder();
+    void startRemovesWhatEndedRunsLeftBehind();
     void temporaryFolderTooLongEndsTheProgram();
     void startUpThatMustEndShowsNothingAndFails();
     void resetAndDeleteRegistryEntries();
@@ -74,9 +77,9 @@ void StartUpTest::startsWithEmptyStore() {
                    ids::kOpenDlm, ids::kOpenDup, ids::kOpenHtml, ids::kOpenPdf, ids::kOpenCsv,
                    ids::kSaveSnap, ids::kSaveWav, ids::kSaveEntropy})
         QVERIFY2(!c.isEnabled(id), qPrintable(QString::number(id)));
-    for (int id : {ids::kExit, ids::kPick, ids::kEntropyFileSource, ids::kImportUseAll,
-                   ids::kSettingsReset, ids::kDeleteRegistryEntries, ids::kHtmlFormat,
-                   ids::kPdfFormat, ids::kSolveDoubleDummy})
+    for (int id :
+         {ids::kExit, ids::kPick, ids::kEntropyFileSource, ids::kImportUseAll, ids::kSettingsReset,
+          ids::kDeleteRegistryEntries, ids::kHtmlFormat, ids::kPdfFormat, ids::kSolveDoubleDummy})
         QVERIFY2(c.isEnabled(id), qPrintable(QString::number(id)));
     QCOMPARE(h.controls().date->date(), QDate::currentDate());
     QVERIFY(h.notifier.messages.empty());
@@ -195,6 +198,45 @@ void StartUpTest::eachRunHasItsOwnPrivateFolder() {
     a.window.reset();
     QVERIFY(!std::filesystem::exists(folderA));
     QVERIFY(std::filesystem::exists(b.c().state().snapshotPath));
+}
+
+void StartUpTest::startRemovesWhatEndedRunsLeftBehind() {
+    // Run folders beside the new one and temporary files in the working folder whose owner is
+    // gone go; those of a run still going and everything else stay.
+    namespace fs = std::filesystem;
+    WindowHarness h;
+    const fs::path runtime = h.dir.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    fs::create_directories(h.outputs());
+    const std::string dead = std::to_string(test::unusedPid());
+    const std::string self = std::to_string(::getpid());
+    const fs::path endedRun = runtime / ("kestrova-" + dead + "-Run001");
+    fs::create_directories(endedRun);
+    std::ofstream(endedRun / "KestrovaSnap.bmp") << "BM";
+    const fs::path liveRun = runtime / ("kestrova-" + self + "-Run002");
+    fs::create_directories(liveRun);
+    const fs::path tempBesideRuns = runtime / (".kestrova-" + dead + "-Tmp001");
+    const fs::path endedTemp = fs::path(h.outputs()) / (".kestrova-" + dead + "-Tmp002");
+    const fs::path liveTemp = fs::path(h.outputs()) / (".kestrova-" + self + "-Tmp003");
+    const fs::path output = fs::path(h.outputs()) / "night.pbn";
+    for (const fs::path& file : {tempBesideRuns, endedTemp, liveTemp, output})
+        std::ofstream(file) << "x";
+    {
+        const ScopedEnv env("XDG_RUNTIME_DIR", runtime.string());
+        h.start();
+    }
+    QVERIFY(h.window->startedUp());
+    QVERIFY(!fs::exists(endedRun));
+    QVERIFY(!fs::exists(endedTemp));
+    for (const fs::path& kept : {liveRun, tempBesideRuns, liveTemp, output})
+        QVERIFY2(fs::exists(kept), kept.c_str());
+    // The new run folder bears this process's id.
+    const std::string name = fs::path(h.c().state().runFolder).parent_path().filename().string();
+    QVERIFY2(name.starts_with("kestrova-" + self + "-") &&
+                 name.size() == std::string("kestrova-" + self + "-XXXXXX").size(),
+             name.c_str());
+    QCOMPARE(fs::path(h.c().state().runFolder).parent_path().parent_path(), runtime);
 }
 
 void StartUpTest::temporaryFolderTooLongEndsTheProgram() {

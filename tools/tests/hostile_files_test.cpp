@@ -2,10 +2,14 @@
 #include "tools/tests/verifier_fixture.h"
 #include "tools/text_input.h"
 
+#include "testsupport/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -203,6 +207,41 @@ TEST(VerifyCommand, ExitStatusFollowsTheReport) {
         EXPECT_EQ(WEXITSTATUS(status), c.status) << output;
         EXPECT_EQ(output.substr(0, output.find('\n')), c.firstLine);
     }
+}
+
+// A report cut short by a file-size limit is an error with its reason, never a kill by SIGXFSZ
+// and never the exit status of a whole report.
+TEST(VerifyCommand, AReportThatCannotBeWrittenIsAnError) {
+    test::SetMaker maker;
+    maker.deal(3);
+    const std::string set = maker.save("set.ksv");
+    const std::string out = maker.dir.file("report.txt");
+    // Standard error goes through a pipe: the limit holds for files only.
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errors[1], 2) < 0)
+            ::_exit(126);
+        test::limitChildFileSize(16);
+        ::execl(KESTROVA_VERIFY_PROGRAM, "kestrova-verify", set.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    std::string err;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        err.append(buffer, static_cast<size_t>(got));
+    ::close(errors[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(test::readBytes(out).size(), 16u);
+    EXPECT_EQ(err, "kestrova-verify: the report could not be written: File too large\n");
 }
 
 } // namespace
