@@ -1,6 +1,7 @@
 #include "app/controller.h"
 
 #include "app/box_mirror.h"
+#include "app/commands/control_state.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/entropy_commands.h"
@@ -67,7 +68,9 @@ Controller::~Controller() {
 }
 
 bool Controller::startUp() {
-    return kestrova::startUp(context_, *entropy_);
+    const bool keepRunning = kestrova::startUp(context_, *entropy_);
+    updateControls(session_, panel_);
+    return keepRunning;
 }
 
 void Controller::shutDown() {
@@ -77,6 +80,7 @@ void Controller::shutDown() {
 void Controller::command(int id, const std::string& argument) {
     session_.commandFailed = false;
     registry_.run(id, argument);
+    updateControls(session_, panel_);
     entropyMirror_->flush();
     dealsMirror_->flush();
 }
@@ -87,6 +91,7 @@ ScriptWindow& Controller::scriptWindow() {
 
 void Controller::reapplySecurityFlags() {
     settingsCommands_->reapplySecurityFlags();
+    updateControls(session_, panel_);
 }
 
 } // namespace kestrova

@@ -9,9 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTimerEvent>
 #include <QToolTip>
@@ -58,7 +58,7 @@ RangeSelector::RangeSelector(QWidget* parent) : QWidget(parent) {
 }
 
 QString RangeSelector::spokenRange() const {
-    return QStringLiteral("From board %1, To board %2").arg(from_).arg(to_);
+    return QStringLiteral("From board %1, To board %2").arg(fromBoard()).arg(toBoard());
 }
 
 void RangeSelector::setFrontPosition(int position) {
@@ -74,50 +74,29 @@ void RangeSelector::announceValue() {
 void RangeSelector::initialise(int boardCount) {
     if (boardCount < 1)
         return;
-    first_ = 1;
-    count_ = boardCount;
-    from_ = 1;
-    to_ = boardCount;
+    range_.initialise(boardCount);
     update();
-    emit rangeChanged(from_, to_);
+    emit rangeChanged(fromBoard(), toBoard());
 }
 
 void RangeSelector::boardCountChanged(int n) {
-    if (n < 1)
-        return;
-    const int oldFrom = from_;
-    const int oldTo = to_;
-    const int newEnd = first_ + n - 1;
-    if (from_ > newEnd)
-        from_ = newEnd;
-    if (to_ == maximum() || to_ > newEnd)
-        to_ = newEnd;
-    count_ = n;
-    update();
-    notifyIfChanged(oldFrom, oldTo);
+    const BoardRange old = range_;
+    range_.boardCountChanged(n);
+    if (range_ != old)
+        update();
+    notifyIfChanged(old);
 }
 
 void RangeSelector::firstBoardChanged(int f) {
-    if (f < 1)
-        return;
-    const int oldFrom = from_;
-    const int oldTo = to_;
-    if (from_ == first_ || from_ < f) {
-        to_ += f - from_;
-        from_ = f;
-    }
-    const int newEnd = f + count_ - 1;
-    if (to_ > newEnd)
-        to_ = newEnd;
-    if (from_ > to_)
-        from_ = to_;
-    first_ = f;
-    update();
-    notifyIfChanged(oldFrom, oldTo);
+    const BoardRange old = range_;
+    range_.firstBoardChanged(f);
+    if (range_ != old)
+        update();
+    notifyIfChanged(old);
 }
 
 QString RangeSelector::labelText() const {
-    return QStringLiteral("From board number %1 to %2").arg(from_).arg(to_);
+    return QStringLiteral("From board number %1 to %2").arg(fromBoard()).arg(toBoard());
 }
 
 QRect RangeSelector::thumbRect(Thumb thumb) const {
@@ -180,26 +159,24 @@ int RangeSelector::valueAtHandleLeft(int x) const {
 }
 
 void RangeSelector::moveThumb(Thumb thumb, int position) {
-    const int oldFrom = from_;
-    const int oldTo = to_;
-    position = std::clamp(position, minimum(), maximum());
+    const BoardRange old = range_;
     if (thumb == From)
-        from_ = std::min(position, to_);
+        range_.moveFrom(position);
     else
-        to_ = std::max(position, from_);
-    if (from_ != oldFrom || to_ != oldTo)
+        range_.moveTo(position);
+    if (range_ != old)
         update();
-    notifyIfChanged(oldFrom, oldTo);
+    notifyIfChanged(old);
 }
 
-void RangeSelector::notifyIfChanged(int oldFrom, int oldTo) {
-    if (from_ == oldFrom && to_ == oldTo)
+void RangeSelector::notifyIfChanged(const BoardRange& old) {
+    if (fromBoard() == old.fromBoard() && toBoard() == old.toBoard())
         return;
     // A thumb moved by keys or by a rule may have left the pointer behind.
     if (!dragging_ && hot_ && !thumbRect(*hot_).contains(pointer_))
         hot_.reset();
     announceValue();
-    emit rangeChanged(from_, to_);
+    emit rangeChanged(fromBoard(), toBoard());
 }
 
 void RangeSelector::bringToFront(Thumb thumb) {

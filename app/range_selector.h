@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/commands/board_range.h"
+
 #include <QBasicTimer>
 #include <QHash>
 #include <QImage>
@@ -12,7 +14,8 @@ class QStyleOptionSlider;
 
 namespace kestrova {
 
-// One horizontal track with two thumbs choosing the boards written: From and To. The From thumb is
+// One horizontal track with two thumbs choosing the boards written: From and To, the ends of the
+// BoardRange it shows and edits. The From thumb is
 // drawn as the left half and the To thumb as the right half of one thumb, so that both stay
 // visible when they sit on the same board. One thumb at a time is "in front": it takes the keys
 // and wins the pointer where the two overlap.
@@ -34,10 +37,11 @@ class RangeSelector : public QWidget {
     // The first board number became f: a range starting at the first board moves along with it.
     void firstBoardChanged(int f);
 
-    int firstBoard() const { return first_; }
-    int boardCount() const { return count_; }
-    int fromBoard() const { return from_; }
-    int toBoard() const { return to_; }
+    const BoardRange& range() const { return range_; }
+    int firstBoard() const { return range_.firstBoard(); }
+    int boardCount() const { return range_.boardCount(); }
+    int fromBoard() const { return range_.fromBoard(); }
+    int toBoard() const { return range_.toBoard(); }
     // "From board number N to M".
     QString labelText() const;
 
@@ -52,8 +56,8 @@ class RangeSelector : public QWidget {
     // Moves the thumb in front (the one taking the keys) as a key would: limits and rules apply.
     void setFrontPosition(int position);
     // The range the thumb in front can take without passing the other one.
-    int frontMinimum() const { return front_ == From ? minimum() : from_; }
-    int frontMaximum() const { return front_ == From ? to_ : maximum(); }
+    int frontMinimum() const { return front_ == From ? minimum() : fromBoard(); }
+    int frontMaximum() const { return front_ == From ? toBoard() : maximum(); }
     // How many thumb images were rendered: they are kept per state and size, not redrawn per paint.
     int thumbRenders() const { return thumbRenders_; }
 
@@ -83,10 +87,10 @@ class RangeSelector : public QWidget {
   private:
     enum class ThumbState { Normal, Hot, Focused };
 
-    int minimum() const { return first_; }
-    int maximum() const { return first_ + count_ - 1; }
+    int minimum() const { return range_.minimum(); }
+    int maximum() const { return range_.maximum(); }
     int pageStep() const;
-    int position(Thumb thumb) const { return thumb == From ? from_ : to_; }
+    int position(Thumb thumb) const { return thumb == From ? fromBoard() : toBoard(); }
     static Thumb other(Thumb thumb) { return thumb == From ? To : From; }
 
     QStyleOptionSlider sliderOption(int position) const;
@@ -94,7 +98,8 @@ class RangeSelector : public QWidget {
 
     // Moves a thumb and keeps it from passing the other one.
     void moveThumb(Thumb thumb, int position);
-    void notifyIfChanged(int oldFrom, int oldTo);
+    // Repaints and tells of a change of the range from `old`.
+    void notifyIfChanged(const BoardRange& old);
     void bringToFront(Thumb thumb);
     // The pointer is at pos with no drag going on: mark the thumb under it hot, bringing the one
     // behind to the front when the pointer is over it alone.
@@ -113,10 +118,7 @@ class RangeSelector : public QWidget {
     void dropThumbImages();
     void announceValue();
 
-    int first_ = 1;
-    int count_ = 32;
-    int from_ = 1;
-    int to_ = 32;
+    BoardRange range_;
     Thumb front_ = From;
     std::optional<Thumb> hot_;
     QPoint pointer_{-1, -1};

@@ -1,21 +1,27 @@
 #include "app/commands/control_panel.h"
 
+#include "app/commands/board_range.h"
 #include "app/controls.h"
 #include "app/number_box.h"
+#include "app/range_selector.h"
 #include "engine/control_ids.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 
 namespace kestrova {
 
 void ControlPanel::setEnabled(int id, bool on) {
     on = on && isAvailable(id);
+    enabled_.insert(id, on);
     if (QAction* action = c_.actions.value(id)) {
         action->setEnabled(on);
         return;
@@ -39,6 +45,12 @@ void ControlPanel::setEnabled(int id, bool on) {
     w->setEnabled(on);
 }
 
+void ControlPanel::setImportMenuEnabled(bool on) {
+    c_.importMenu->setEnabled(on);
+    for (int id : {ids::kImportUseAll, ids::kImportAsNeeded})
+        enabled_.insert(id, on && isAvailable(id));
+}
+
 void ControlPanel::setChecked(int id, bool on) {
     if (auto* b = qobject_cast<QAbstractButton*>(c_.widgets.value(id)))
         b->setChecked(on);
@@ -51,12 +63,9 @@ void ControlPanel::uncheckSource(int id) {
 }
 
 bool ControlPanel::isEnabled(int id) const {
-    if ((id == ids::kImportUseAll || id == ids::kImportAsNeeded) && !c_.importMenu->isEnabled())
-        return false;
-    if (QAction* action = c_.actions.value(id))
-        return action->isEnabled();
-    QWidget* w = c_.widgets.value(id);
-    return w && w->isEnabled();
+    if (const auto found = enabled_.constFind(id); found != enabled_.constEnd())
+        return *found;
+    return isAvailable(id) && (c_.actions.contains(id) || c_.widgets.contains(id));
 }
 
 bool ControlPanel::isChecked(int id) const {
@@ -91,6 +100,93 @@ void ControlPanel::markUnavailable(std::initializer_list<int> ids) {
 void ControlPanel::makeAvailable(std::initializer_list<int> ids) {
     for (int id : ids)
         unavailable_.remove(id);
+}
+
+std::optional<int> ControlPanel::boards() const {
+    return c_.boards->value();
+}
+
+void ControlPanel::setBoards(int n) {
+    c_.boards->setValue(n);
+}
+
+void ControlPanel::setBoardsRange(int lowest, int highest) {
+    c_.boards->setRange(lowest, highest);
+}
+
+std::optional<int> ControlPanel::firstBoard() const {
+    return c_.firstBoard->value();
+}
+
+unsigned long ControlPanel::typedFirstBoard() const {
+    return c_.firstBoard->typedNumber();
+}
+
+const BoardRange& ControlPanel::boardRange() const {
+    return c_.range->range();
+}
+
+void ControlPanel::boardCountChanged(int n) {
+    c_.range->boardCountChanged(n);
+}
+
+void ControlPanel::firstBoardChanged(int f) {
+    c_.range->firstBoardChanged(f);
+}
+
+std::string ControlPanel::site() const {
+    return c_.site->text().toStdString();
+}
+
+std::string ControlPanel::event() const {
+    return c_.event->text().toStdString();
+}
+
+QDate ControlPanel::date() const {
+    return c_.date->date();
+}
+
+bool ControlPanel::setDate(const QDate& date) {
+    QDateEdit* picker = c_.date;
+    if (!date.isValid() || date < picker->minimumDate() || date > picker->maximumDate())
+        return false;
+    picker->setDate(date);
+    return true;
+}
+
+void ControlPanel::typeText(int id, const QString& text) {
+    QWidget* w = c_.widgets.value(id);
+    if (auto* box = qobject_cast<NumberBox*>(w))
+        box->edit()->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+}
+
+bool ControlPanel::solveDoubleDummy() const {
+    return c_.solveDoubleDummy->isChecked();
+}
+
+QSize ControlPanel::frameSize(int frame) const {
+    const QWidget* w = c_.widgets.value(frame);
+    return w ? w->contentsRect().size() : QSize();
+}
+
+void ControlPanel::showInFrame(int frame, const QImage& image) {
+    auto* label = qobject_cast<QLabel*>(c_.widgets.value(frame));
+    if (!label)
+        return;
+    if (image.isNull())
+        label->clear();
+    else
+        label->setPixmap(QPixmap::fromImage(image));
+}
+
+void ControlPanel::setEntropyTip(const std::string& tip) {
+    c_.entropyBox->setToolTip(QString::fromStdString(tip));
+}
+
+void ControlPanel::clearEntropyFileStatus() {
+    c_.entropyFileStatus->clear();
 }
 
 } // namespace kestrova

@@ -1,26 +1,38 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
+#include <string>
+
+class QDate;
+class QImage;
+class QSize;
 
 namespace kestrova {
 
 struct Controls;
+class BoardRange;
 
 // The one way commands touch the main window's controls by number: enabling (with the focus
 // hand-off before a control goes grey), checking and reading texts. Commands whose feature is
-// not in this build stay grey whatever their rules say.
+// not in this build stay grey whatever their rules say. Only updateControls() enables; what it
+// set is kept here and is what isEnabled() answers, never read back from a widget.
 class ControlPanel {
   public:
     explicit ControlPanel(Controls& controls) : c_(controls) {}
 
     void setEnabled(int id, bool on);
+    // The "&Import" menu as a whole, for both of its commands.
+    void setImportMenuEnabled(bool on);
     void setChecked(int id, bool on);
     // Unchecks one radio of an exclusive group, which would otherwise keep its last button.
     void uncheckSource(int id);
 
+    // As last set; a control no rule decides is enabled while its feature is in this build.
     bool isEnabled(int id) const;
     bool isChecked(int id) const;
     QString text(int id) const;
@@ -31,12 +43,42 @@ class ControlPanel {
     bool isAvailable(int id) const { return !unavailable_.contains(id); }
     const QSet<int>& unavailable() const { return unavailable_; }
 
+    // The boards and first-board boxes: their number, or nothing while they hold no valid one.
+    std::optional<int> boards() const;
+    void setBoards(int n);
+    void setBoardsRange(int lowest, int highest);
+    std::optional<int> firstBoard() const;
+    // What the first-board box holds read as an unsigned number, valid or not.
+    unsigned long typedFirstBoard() const;
+
+    // The range selector's board range, and the changes it follows.
+    const BoardRange& boardRange() const;
+    void boardCountChanged(int n);
+    void firstBoardChanged(int f);
+
+    // The texts and choices the writers are given.
+    std::string site() const;
+    std::string event() const;
+    QDate date() const;
+    // False, with the picker unchanged, for a date it cannot show.
+    bool setDate(const QDate& date);
+    // Types into a box (a number box, a line edit), so that its change handling runs.
+    void typeText(int id, const QString& text);
+    bool solveDoubleDummy() const;
+
+    // A source's picture frame, and what it shows.
+    QSize frameSize(int frame) const;
+    void showInFrame(int frame, const QImage& image);
+    void setEntropyTip(const std::string& tip);
+    void clearEntropyFileStatus();
+
     Controls& controls() { return c_; }
     const Controls& controls() const { return c_; }
 
   private:
     Controls& c_;
     QSet<int> unavailable_;
+    QHash<int, bool> enabled_;
 };
 
 } // namespace kestrova

@@ -1,12 +1,10 @@
 #include "app/commands/dealing_commands.h"
 
 #include "app/commands/analysis_step.h"
+#include "app/commands/board_range.h"
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
-#include "app/controls.h"
-#include "app/number_box.h"
-#include "app/range_selector.h"
 #include "engine/control_ids.h"
 #include "engine/deal_maker.h"
 #include "engine/notifier.h"
@@ -16,9 +14,7 @@
 #include "store/pbn_import.h"
 #include "writers/text_limit.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QLineEdit>
+#include <QDate>
 
 namespace kestrova {
 
@@ -35,12 +31,12 @@ void DealingCommands::registerCommands(CommandRegistry& registry) {
 void DealingCommands::boardCountChanged() {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    Controls& c = x_.panel.controls();
+    ControlPanel& c = x_.panel;
     if (s.initialising)
         return;
-    if (auto n = c.boards->value()) {
+    if (auto n = c.boards()) {
         s.entropyEnough = r.poolCovers(*n - r.deals.count());
-        c.range->boardCountChanged(*n);
+        c.boardCountChanged(*n);
         s.boardCount = *n;
     } else {
         s.boardCount = 0;
@@ -48,43 +44,33 @@ void DealingCommands::boardCountChanged() {
     }
     r.refreshSetFlags();
 
-    bool decideMakeDeals = true;
-    if (!s.entropyEnough && s.boardCount > 0) {
-        if (s.sourceReady) {
-            x_.panel.setEnabled(ids::kGetEntropy, true);
-        } else {
-            x_.panel.setEnabled(ids::kMakeDeals, false);
-            decideMakeDeals = false;
-        }
+    AppState::Decided& d = s.decided;
+    // Make Deals compares with the deal set's target, which only the next Get Entropy or dealing
+    // command brings up to the boards box.
+    if (s.entropyEnough && !s.setComplete) {
+        if (r.missingBoards() > 0)
+            d.makeDeals = true;
+    } else {
+        d.makeDeals = false;
     }
-    if (s.entropyEnough || s.boardCount == 0)
-        x_.panel.setEnabled(ids::kGetEntropy, false);
-    if (decideMakeDeals) {
-        if (s.entropyEnough && !s.setComplete) {
-            if (r.missingBoards() > 0)
-                x_.panel.setEnabled(ids::kMakeDeals, true);
-        } else {
-            x_.panel.setEnabled(ids::kMakeDeals, false);
-        }
-    }
-    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
+    d.saveDeals = s.entropyEnough || s.dealsUnsaved;
     if (s.anyFormat && !s.setComplete)
-        x_.panel.setEnabled(ids::kWriteFiles, s.entropyEnough);
+        d.writeFiles = s.entropyEnough;
 }
 
 void DealingCommands::firstBoardChanged() {
-    Controls& c = x_.panel.controls();
+    ControlPanel& c = x_.panel;
     if (x_.session.state.initialising)
         return;
-    if (auto f = c.firstBoard->value())
-        c.range->firstBoardChanged(*f);
+    if (auto f = c.firstBoard())
+        c.firstBoardChanged(*f);
 }
 
 void DealingCommands::dealMissingBoards() {
     RunSession& r = x_.session;
     const int lower =
         kestrova::makeDeals(r.deals, r.pool, r.state.startCounter, x_.readings, x_.notifier);
-    x_.panel.controls().boards->setRange(lower, kMaxBoards);
+    x_.panel.setBoardsRange(lower, kMaxBoards);
     if (r.pool.count() == 0)
         r.healthPrompt.clear(); // the bytes that failed are all used
 }
@@ -103,11 +89,12 @@ bool DealingCommands::mayDeal(const std::string& from) {
 }
 
 void DealingCommands::afterDealing() {
+    AppState& s = x_.session.state;
     x_.session.refreshSetFlags();
-    if (x_.session.state.hasDeals) {
-        x_.panel.setEnabled(ids::kViewDeals, true);
-        x_.panel.setEnabled(ids::kClearDeals, true);
-    }
+    if (s.hasDeals)
+        s.decided.clearDeals = true;
+    if (x_.session.missingBoards() == 0 || !s.entropyEnough)
+        s.decided.makeDeals = false;
 }
 
 void DealingCommands::makeDeals(const std::string& from) {
@@ -119,22 +106,13 @@ void DealingCommands::makeDeals(const std::string& from) {
     if (r.missingBoards() > 0)
         dealMissingBoards();
     afterDealing();
-    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
-    x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
-    if (r.pool.count() == 0)
-        x_.panel.setEnabled(ids::kClearEntropy, false);
-    if (r.missingBoards() == 0 || !s.entropyEnough)
-        x_.panel.setEnabled(ids::kMakeDeals, false);
+    s.decided.saveDeals = s.entropyEnough || s.dealsUnsaved;
+    s.decided.writeFiles = (s.setComplete || s.entropyEnough) && s.anyFormat;
 }
 
 void DealingCommands::dealBeforeSaving() {
-    RunSession& r = x_.session;
     dealMissingBoards();
     afterDealing();
-    if (r.pool.count() == 0)
-        x_.panel.setEnabled(ids::kClearEntropy, false);
-    if (r.missingBoards() == 0 || !r.state.entropyEnough)
-        x_.panel.setEnabled(ids::kMakeDeals, false);
 }
 
 bool DealingCommands::saveCurrentSet() {
@@ -155,7 +133,7 @@ void DealingCommands::afterSaving() {
     } else {
         r.state.dealsUnsaved = false;
         if (!r.state.entropyEnough)
-            x_.panel.setEnabled(ids::kSaveDeals, false);
+            r.state.decided.saveDeals = false;
     }
 }
 
@@ -169,7 +147,7 @@ void DealingCommands::saveDeals(const std::string& from) {
     r.deals.setTarget(s.boardCount);
     if (r.missingBoards() > 0) {
         dealBeforeSaving();
-        x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
+        s.decided.writeFiles = (s.setComplete || s.entropyEnough) && s.anyFormat;
     }
     if (!r.setSaved()) {
         captureRunSettings();
@@ -181,45 +159,44 @@ void DealingCommands::saveDeals(const std::string& from) {
 void DealingCommands::clearDeals() {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    Controls& c = x_.panel.controls();
+    ControlPanel& c = x_.panel;
     r.deals.clear();
-    x_.panel.setEnabled(ids::kViewDeals, false);
-    c.boards->setRange(1, kMaxBoards);
-    s.boardCount = c.boards->value().value_or(0);
+    c.setBoardsRange(1, kMaxBoards);
+    s.boardCount = c.boards().value_or(0);
     // The box may hold a count the range never saw while it was below the dealt boards.
-    if (s.boardCount > 0 && s.boardCount != c.range->boardCount())
-        c.range->boardCountChanged(s.boardCount);
+    if (s.boardCount > 0 && s.boardCount != c.boardRange().boardCount())
+        c.boardCountChanged(s.boardCount);
     s.entropyEnough = s.boardCount > 0 && r.poolCovers(s.boardCount);
-    if (s.sourceReady && !s.entropyEnough)
-        x_.panel.setEnabled(ids::kGetEntropy, true);
+    AppState::Decided& d = s.decided;
     if (s.entropyEnough && r.missingBoards() > 0)
-        x_.panel.setEnabled(ids::kMakeDeals, true);
-    if (!s.entropyEnough)
-        x_.panel.setEnabled(ids::kSaveDeals, false);
-    if (!s.entropyEnough && s.anyFormat)
-        x_.panel.setEnabled(ids::kWriteFiles, false);
+        d.makeDeals = true;
+    if (!s.entropyEnough) {
+        d.saveDeals = false;
+        if (s.anyFormat)
+            d.writeFiles = false;
+    }
     r.refreshSetFlags();
 }
 
 void DealingCommands::captureRunSettings() {
     RunSession& r = x_.session;
-    Controls& c = x_.panel.controls();
+    ControlPanel& c = x_.panel;
     WriteContext& w = r.context;
     // An emptied box keeps the first board in force, which the range selector holds.
-    int first = c.range->firstBoard();
-    if (auto f = c.firstBoard->value())
+    int first = c.boardRange().firstBoard();
+    if (auto f = c.firstBoard())
         first = *f;
-    else if (c.firstBoard->typedNumber() > 1001)
+    else if (c.typedFirstBoard() > 1001)
         first = 1001;
     // The range must follow the first board the writers are given, or slots would be read
     // outside the set.
-    if (first != c.range->firstBoard())
-        c.range->firstBoardChanged(first);
+    if (first != c.boardRange().firstBoard())
+        c.firstBoardChanged(first);
     w.firstBoard = first;
-    w.fromBoard = c.range->fromBoard();
-    w.toBoard = c.range->toBoard();
+    w.fromBoard = c.boardRange().fromBoard();
+    w.toBoard = c.boardRange().toBoard();
 
-    const QDate date = c.date->date();
+    const QDate date = c.date();
     if (date.isValid()) {
         w.date.year = static_cast<uint16_t>(date.year());
         w.date.month = static_cast<uint16_t>(date.month());
@@ -230,9 +207,9 @@ void DealingCommands::captureRunSettings() {
     }
     // Site and event reach the window from scripts, the settings file and pastes; no control
     // character may go on into the line-based files.
-    w.site = cutToUtf16Units(controlsAsSpaces(c.site->text().toStdString()));
-    w.event = cutToUtf16Units(controlsAsSpaces(c.event->text().toStdString()));
-    w.solveDoubleDummy = c.solveDoubleDummy->isChecked();
+    w.site = cutToUtf16Units(controlsAsSpaces(c.site()));
+    w.event = cutToUtf16Units(controlsAsSpaces(c.event()));
+    w.solveDoubleDummy = c.solveDoubleDummy();
     w.dealSet = &r.deals;
     w.outputBase = r.outputBase;
     w.programFolder = r.programFolder;
@@ -244,7 +221,7 @@ void DealingCommands::captureRunSettings() {
 void DealingCommands::importDeals(bool useAll) {
     RunSession& r = x_.session;
     AppState& s = r.state;
-    Controls& c = x_.panel.controls();
+    ControlPanel& c = x_.panel;
     if (!r.settings.allowDealsLoad)
         return;
     const int oldTarget = r.deals.target();
@@ -262,22 +239,19 @@ void DealingCommands::importDeals(bool useAll) {
     const int target = r.deals.target();
     if (target > oldTarget) {
         // Setting the box runs the board count change, which also stretches the range.
-        c.boards->setValue(target);
-        if (c.range->boardCount() != target)
-            c.range->boardCountChanged(target);
+        c.setBoards(target);
+        if (c.boardRange().boardCount() != target)
+            c.boardCountChanged(target);
         s.boardCount = target;
     }
     r.refreshSetFlags();
-    if (s.hasDeals)
-        x_.panel.setEnabled(ids::kViewDeals, true);
     s.entropyEnough = r.poolCovers(s.boardCount - r.deals.count());
-    x_.panel.setEnabled(ids::kSaveDeals, s.entropyEnough || s.dealsUnsaved);
-    x_.panel.setEnabled(ids::kWriteFiles, (s.setComplete || s.entropyEnough) && s.anyFormat);
-    x_.panel.setEnabled(ids::kClearDeals, s.hasDeals);
-    if (s.entropyEnough)
-        x_.panel.setEnabled(ids::kGetEntropy, false);
+    AppState::Decided& d = s.decided;
+    d.saveDeals = s.entropyEnough || s.dealsUnsaved;
+    d.writeFiles = (s.setComplete || s.entropyEnough) && s.anyFormat;
+    d.clearDeals = s.hasDeals;
     if (target == r.deals.count())
-        x_.panel.setEnabled(ids::kMakeDeals, false);
+        d.makeDeals = false;
 }
 
 } // namespace kestrova

@@ -4,30 +4,16 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/run_session.h"
-#include "app/controls.h"
 #include "app/devices/camera_dialog.h"
 #include "app/devices/frame_pixels.h"
 #include "app/devices/sound_recorder_dialog.h"
 #include "engine/control_ids.h"
 #include "entropy/source_render.h"
 
-#include <QLabel>
-#include <QPixmap>
+#include <QImage>
+#include <QSize>
 
 namespace kestrova {
-namespace {
-
-void showIn(const Controls& controls, int id, const QImage& image) {
-    if (auto* label = qobject_cast<QLabel*>(controls.widgets.value(id)))
-        label->setPixmap(QPixmap::fromImage(image));
-}
-
-QSize sizeOf(const Controls& controls, int id) {
-    const QWidget* w = controls.widgets.value(id);
-    return w ? w->size() : QSize();
-}
-
-} // namespace
 
 DeviceCommands::DeviceCommands(const CommandContext& context, EntropyCommands& entropy,
                                DeviceSeams devices)
@@ -52,11 +38,9 @@ void DeviceCommands::snap() {
     r.cameraPicture = std::make_unique<Picture>(
         x_.notifier, std::make_unique<MemoryBitmap>(lastFrame_.width(), lastFrame_.height(),
                                                     framePixels(lastFrame_)));
-    const Controls& controls = x_.panel.controls();
-    showIn(controls, ids::kCameraPicture,
-           renderPicture(*r.cameraPicture, sizeOf(controls, ids::kCameraPicture)));
+    x_.panel.showInFrame(ids::kCameraPicture,
+                         renderPicture(*r.cameraPicture, x_.panel.frameSize(ids::kCameraPicture)));
     entropy_.sourceGainedMaterial(ids::kCameraSource);
-    x_.panel.setEnabled(ids::kSaveSnap, true);
 }
 
 void DeviceCommands::record() {
@@ -69,24 +53,19 @@ void DeviceCommands::record() {
         SoundRecorderDialog dialog(*source, *sound, x_.notifier, x_.window);
         result = dialog.exec();
     }
-    const Controls& controls = x_.panel.controls();
     if (result != QDialog::Accepted) {
         r.microphoneSound.reset();
-        showIn(controls, ids::kMicrophonePicture, QImage());
+        x_.panel.showInFrame(ids::kMicrophonePicture, QImage());
         AppState& s = r.state;
-        if (s.source == ids::kMicrophoneSource && s.sourceReady) {
+        if (s.source == ids::kMicrophoneSource)
             s.sourceReady = false;
-            if (!s.entropyEnough && s.boardCount >= 1)
-                x_.panel.setEnabled(ids::kGetEntropy, false);
-        }
-        x_.panel.setEnabled(ids::kSaveWav, false);
         return;
     }
     r.microphoneSound = std::move(sound);
-    showIn(controls, ids::kMicrophonePicture,
-           renderWaveform(*r.microphoneSound, sizeOf(controls, ids::kMicrophonePicture)));
+    x_.panel.showInFrame(
+        ids::kMicrophonePicture,
+        renderWaveform(*r.microphoneSound, x_.panel.frameSize(ids::kMicrophonePicture)));
     entropy_.sourceGainedMaterial(ids::kMicrophoneSource);
-    x_.panel.setEnabled(ids::kSaveWav, true);
 }
 
 } // namespace kestrova

@@ -3,16 +3,14 @@
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
-#include "app/controls.h"
 #include "engine/control_ids.h"
 #include "entropy/picture_image.h"
 #include "entropy/source_render.h"
 #include "entropy/web_random.h"
 #include "store/file_dialogs.h"
 
-#include <QLabel>
-#include <QPixmap>
-#include <QPlainTextEdit>
+#include <QImage>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -112,8 +110,6 @@ void EntropyCommands::sourceSelected(int id) {
     s.source = id;
     x_.session.applyHealthSettings();
     s.sourceReady = sourceIsReady(id);
-    if (!s.entropyEnough && s.boardCount >= 1)
-        x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady);
 }
 
 void EntropyCommands::sourceGainedMaterial(int id) {
@@ -124,29 +120,19 @@ void EntropyCommands::sourceGainedMaterial(int id) {
     x_.session.applyHealthSettings();
     s.sourceReady = true;
     showSource(id);
-    if (id == ids::kCameraSource)
-        x_.panel.setEnabled(ids::kSaveSnap, true);
-    if (id == ids::kMicrophoneSource)
-        x_.panel.setEnabled(ids::kSaveWav, true);
-    if (!s.entropyEnough && s.boardCount > 0)
-        x_.panel.setEnabled(ids::kGetEntropy, true);
 }
 
 void EntropyCommands::showSource(int source) {
     const int frame = frameOf(source);
-    auto* label = qobject_cast<QLabel*>(x_.panel.controls().widgets.value(frame));
-    if (!label)
+    if (frame == 0)
         return;
-    const QSize size = label->contentsRect().size();
+    const QSize size = x_.panel.frameSize(frame);
     QImage image;
     if (const Picture* picture = pictureOf(x_.session, source))
         image = renderPicture(*picture, size);
     else if (const Sound* sound = soundOf(x_.session, source))
         image = renderWaveform(*sound, size);
-    if (image.isNull())
-        label->clear();
-    else
-        label->setPixmap(QPixmap::fromImage(image));
+    x_.panel.showInFrame(frame, image);
 }
 
 void EntropyCommands::openImage() {
@@ -186,7 +172,7 @@ void EntropyCommands::openSound() {
 
 void EntropyCommands::pickEntropyFile() {
     RunSession& r = x_.session;
-    x_.panel.controls().entropyFileStatus->clear();
+    x_.panel.clearEntropyFileStatus();
     const FileDialogRequest request =
         openExistingFile({{"Kestrova Entropy", "*.ksve"}}, r.settings.workingDirectory);
     const auto chosen = x_.dialogs.openFile(request);
@@ -194,11 +180,8 @@ void EntropyCommands::pickEntropyFile() {
         r.entropyFile.unload();
         r.state.entropyFileLoaded = false;
         // Nothing loaded: an entropy file source has nothing to give.
-        if (r.state.source == ids::kEntropyFileSource) {
+        if (r.state.source == ids::kEntropyFileSource)
             r.state.sourceReady = false;
-            if (!r.state.entropyEnough && r.state.boardCount >= 1)
-                x_.panel.setEnabled(ids::kGetEntropy, false);
-        }
         return;
     }
     loadEntropyFile(chosen->path);
@@ -219,8 +202,6 @@ void EntropyCommands::loadEntropyFile(const std::string& path) {
     s.source = ids::kEntropyFileSource;
     x_.session.applyHealthSettings();
     s.sourceReady = false;
-    if (!s.entropyEnough && s.boardCount >= 1)
-        x_.panel.setEnabled(ids::kGetEntropy, false);
 }
 
 void EntropyCommands::getEntropy() {
@@ -238,15 +219,8 @@ void EntropyCommands::getEntropy() {
         r.healthPrompt = r.health.promptText();
     showHealth();
     r.state.entropyEnough = enough;
-    if (r.pool.count() > 0) {
-        x_.panel.setEnabled(ids::kClearEntropy, true);
-        x_.panel.setEnabled(ids::kSaveEntropy, true);
-    }
-    if (enough) {
-        if (r.missingBoards() > 0)
-            x_.panel.setEnabled(ids::kMakeDeals, true);
-        x_.panel.setEnabled(ids::kGetEntropy, false);
-    }
+    if (enough && r.missingBoards() > 0)
+        r.state.decided.makeDeals = true;
 }
 
 void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
@@ -265,7 +239,6 @@ void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
         if (r.entropyFile.remaining() == 0) {
             r.state.entropyFileLoaded = false;
             r.state.sourceReady = false;
-            x_.panel.setEnabled(ids::kGetEntropy, false);
         }
         return;
     case ids::kCameraSource:
@@ -301,7 +274,7 @@ void EntropyCommands::showHealth() {
     if (const std::string failure = r.healthFailure();
         !failure.empty() && r.health.lastResult().passed())
         tip += "\n" + failure;
-    x_.panel.controls().entropyBox->setToolTip(QString::fromStdString(tip));
+    x_.panel.setEntropyTip(tip);
 }
 
 void EntropyCommands::clearEntropy() {
@@ -310,15 +283,12 @@ void EntropyCommands::clearEntropy() {
     r.pool.clear();
     r.healthPrompt.clear();
     s.entropyEnough = false;
-    x_.panel.setEnabled(ids::kGetEntropy, s.sourceReady && s.boardCount > 0);
-    x_.panel.setEnabled(ids::kClearEntropy, false);
-    x_.panel.setEnabled(ids::kSaveEntropy, false);
     if (r.missingBoards() > 0)
-        x_.panel.setEnabled(ids::kMakeDeals, false);
+        s.decided.makeDeals = false;
     if (!s.dealsUnsaved)
-        x_.panel.setEnabled(ids::kSaveDeals, false);
+        s.decided.saveDeals = false;
     if (s.anyFormat && !s.setComplete)
-        x_.panel.setEnabled(ids::kWriteFiles, false);
+        s.decided.writeFiles = false;
 }
 
 void EntropyCommands::saveEntropy() {

@@ -2,6 +2,7 @@
 
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
+#include "app/commands/control_state.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
 #include "app/shell_opener.h"
@@ -28,25 +29,24 @@ OutputFormats OutputCommands::formats() const {
 
 void OutputCommands::formatChanged(int id) {
     AppState& s = x_.session.state;
+    // Only a change of the PDF box moves HTML: a script sets every box in turn, and an unticked
+    // PDF box that stays unticked must not take back an HTML tick it never gave.
     if (id == ids::kPdfFormat) {
-        if (x_.panel.isChecked(ids::kPdfFormat)) {
-            if (!s.htmlHeldByPdf)
-                s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
-            s.htmlHeldByPdf = true;
-            x_.panel.setChecked(ids::kHtmlFormat, true);
-            x_.panel.setEnabled(ids::kHtmlFormat, false);
-        } else if (s.htmlHeldByPdf) {
-            // Only a PDF that was ticked gives HTML back: an unticked PDF box set unticked
-            // again leaves HTML as it is.
-            s.htmlHeldByPdf = false;
-            x_.panel.setEnabled(ids::kHtmlFormat, true);
-            if (!s.htmlWasChecked)
-                x_.panel.setChecked(ids::kHtmlFormat, false);
+        const bool pdf = x_.panel.isChecked(ids::kPdfFormat);
+        if (pdf && !s.pdfChecked) {
+            s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
+            x_.panel.setChecked(ids::kHtmlFormat, true); // and grey while PDF stays ticked
+        } else if (!pdf && s.pdfChecked && !s.htmlWasChecked) {
+            x_.panel.setChecked(ids::kHtmlFormat, false);
         }
+        s.pdfChecked = pdf;
     }
+    // HTML set while PDF holds it ticked (only a script can) is what unticking PDF gives back.
+    if (id == ids::kHtmlFormat && s.pdfChecked)
+        s.htmlWasChecked = x_.panel.isChecked(ids::kHtmlFormat);
     s.anyFormat = formats().any();
     if (s.setComplete || s.entropyEnough)
-        x_.panel.setEnabled(ids::kWriteFiles, s.anyFormat);
+        s.decided.writeFiles = s.anyFormat;
 }
 
 void OutputCommands::writeFiles(const std::string& from) {
@@ -67,9 +67,10 @@ void OutputCommands::writeFiles(const std::string& from) {
         const auto written = [this](const WriteReport& report, const Outcome& outcome) {
             for (const OutputFormat& format : outputFormats()) {
                 if (report.*format.result != WriteOutcome::NotRun)
-                    x_.panel.setEnabled(format.open,
-                                        report.*format.result == WriteOutcome::Written);
+                    x_.session.state.decided.openable[format.open] =
+                        report.*format.result == WriteOutcome::Written;
             }
+            updateControls(x_.session, x_.panel);
             tell(outcome, x_.notifier);
         };
         if (kestrova::writeFiles(r.context, formats(), r.paths, written).failed)

@@ -21,6 +21,13 @@ std::string RunSession::healthFailure() const {
     return healthPrompt;
 }
 
+void RunSession::applySecurityFlags() {
+    state.allowed.dealsLoad = settings.allowDealsLoad != 0;
+    state.allowed.sourceFiles = settings.allowSourceFileLoad != 0;
+    state.allowed.entropyFiles = settings.allowEntropyFileLoad != 0;
+    state.allowed.securityChanges = settings.allowSecuritySettingsChanges != 0;
+}
+
 void RunSession::applyHealthSettings() {
     health.setEnabled(settings.healthChecks != 0);
     health.setSourceName(

@@ -55,6 +55,9 @@ struct RunSession {
     std::string healthFailure() const;
     // Follows the setting HealthChecks and names the selected source in the check's texts.
     void applyHealthSettings();
+    // The window follows the security settings as they are now (at start-up and when the
+    // Settings dialog closes).
+    void applySecurityFlags();
 
     // Boards the deal set still lacks to reach its target.
     int missingBoards() const { return deals.target() - deals.count(); }

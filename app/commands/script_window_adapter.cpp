@@ -4,14 +4,10 @@
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
 #include "app/controller.h"
-#include "app/controls.h"
-#include "app/number_box.h"
 #include "engine/control_ids.h"
 #include "store/deal_store.h"
 
 #include <QDate>
-#include <QDateEdit>
-#include <QLineEdit>
 
 namespace kestrova {
 
@@ -50,13 +46,8 @@ std::string ControllerScriptWindow::text(int id) const {
 }
 
 void ControllerScriptWindow::setText(int id, const std::string& utf8) {
-    const QString text = QString::fromStdString(utf8);
-    QWidget* w = x_.panel.controls().widgets.value(id);
     // Through the edit itself, so the box's change handling runs as it does for typing.
-    if (auto* box = qobject_cast<NumberBox*>(w))
-        box->edit()->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(text);
+    x_.panel.typeText(id, QString::fromStdString(utf8));
 }
 
 void ControllerScriptWindow::setChecked(int id, bool on) {
@@ -69,17 +60,12 @@ void ControllerScriptWindow::setChecked(int id, bool on) {
 }
 
 ScriptDate ControllerScriptWindow::date() const {
-    const QDate d = x_.panel.controls().date->date();
+    const QDate d = x_.panel.date();
     return {d.year(), d.month(), d.day()};
 }
 
 bool ControllerScriptWindow::setDate(const ScriptDate& date) {
-    QDateEdit* picker = x_.panel.controls().date;
-    const QDate d(date.year, date.month, date.day);
-    if (!d.isValid() || d < picker->minimumDate() || d > picker->maximumDate())
-        return false;
-    picker->setDate(d);
-    return true;
+    return x_.panel.setDate(QDate(date.year, date.month, date.day));
 }
 
 bool ControllerScriptWindow::allowEntropyFileLoad() const {
@@ -95,8 +81,7 @@ void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& pat
         r.deals.setTarget(s.boardCount);
         if (r.missingBoards() > 0 && dealing_.mayDeal(ids::kFromScript)) {
             dealing_.dealBeforeSaving();
-            x_.panel.setEnabled(ids::kWriteFiles,
-                                (s.setComplete || s.entropyEnough) && s.anyFormat);
+            s.decided.writeFiles = (s.setComplete || s.entropyEnough) && s.anyFormat;
         }
     }
     // The default name and the writers read the site, event and date the window shows.

@@ -3,15 +3,10 @@
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
-#include "app/controls.h"
 #include "app/hand_record_dialog.h"
 #include "app/settings_dialog.h"
 #include "engine/control_ids.h"
 #include "writers/text_limit.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QMenu>
 
 namespace kestrova {
 
@@ -30,9 +25,8 @@ void SettingsCommands::edit() {
         x_.window);
     // The stored site and double-dummy default wait for the next start: until then the window's
     // boxes, as the user left them, stay the run's.
-    const Controls& c = x_.panel.controls();
-    r.applied.site = cutToUtf16Units(c.site->text().toStdString());
-    r.applied.solveDoubleDummy = c.solveDoubleDummy->isChecked();
+    r.applied.site = cutToUtf16Units(x_.panel.site());
+    r.applied.solveDoubleDummy = x_.panel.solveDoubleDummy();
     reapplySecurityFlags();
 }
 
@@ -59,10 +53,8 @@ void SettingsCommands::deleteRegistryEntries() {
 void SettingsCommands::reapplySecurityFlags() {
     RunSession& r = x_.session;
     const Settings& s = r.settings;
-    x_.panel.controls().importMenu->setEnabled(s.allowDealsLoad != 0);
+    r.applySecurityFlags();
     const bool sourceFiles = s.allowSourceFileLoad != 0;
-    for (int id : {ids::kImageFileSource, ids::kSoundFileSource, ids::kOpenImage, ids::kOpenSound})
-        x_.panel.setEnabled(id, sourceFiles);
     const auto deselect = [this, &r](int id) {
         x_.panel.uncheckSource(id);
         r.state.source = 0;
@@ -70,12 +62,8 @@ void SettingsCommands::reapplySecurityFlags() {
     if (!sourceFiles &&
         (r.state.source == ids::kImageFileSource || r.state.source == ids::kSoundFileSource))
         deselect(r.state.source);
-    const bool entropyFiles = s.allowEntropyFileLoad != 0;
-    x_.panel.setEnabled(ids::kEntropyFileSource, entropyFiles);
-    x_.panel.setEnabled(ids::kPick, entropyFiles);
-    if (!entropyFiles && r.state.source == ids::kEntropyFileSource)
+    if (s.allowEntropyFileLoad == 0 && r.state.source == ids::kEntropyFileSource)
         deselect(ids::kEntropyFileSource);
-    x_.panel.setEnabled(ids::kDeleteRegistryEntries, s.allowSecuritySettingsChanges != 0);
     r.applyHealthSettings();
 }
 

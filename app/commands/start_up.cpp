@@ -76,23 +76,10 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
     r.store->loadSettings(r.settings);
     applySettings(r.settings, r.applied);
 
-    if (!r.settings.allowDealsLoad)
-        c.importMenu->setEnabled(false);
+    r.applySecurityFlags();
 
     c.site->setText(QString::fromStdString(r.applied.site));
     c.event->clear();
-
-    if (!r.settings.allowSourceFileLoad) {
-        for (int id :
-             {ids::kImageFileSource, ids::kSoundFileSource, ids::kOpenImage, ids::kOpenSound})
-            x.panel.setEnabled(id, false);
-    }
-    if (!r.settings.allowEntropyFileLoad) {
-        x.panel.setEnabled(ids::kEntropyFileSource, false);
-        x.panel.setEnabled(ids::kPick, false);
-    }
-    if (!r.settings.allowSecuritySettingsChanges)
-        x.panel.setEnabled(ids::kDeleteRegistryEntries, false);
 
     r.context.title = kProgramTitle;
     r.context.programFolder = r.programFolder;
@@ -116,10 +103,8 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
     c.entropyBox->setToolTip(QString::fromStdString(r.health.summaryText()));
     if (QAbstractButton* radio = c.sources->button(s.source))
         radio->setChecked(true);
-    if (s.source == ids::kRadioNoiseSource || s.source == ids::kAnuSource) {
+    if (s.source == ids::kRadioNoiseSource || s.source == ids::kAnuSource)
         s.sourceReady = entropy.sourceIsReady(s.source);
-        x.panel.setEnabled(ids::kGetEntropy, s.sourceReady);
-    }
 
     c.boards->setRange(1, kMaxBoards);
     int boards = r.settings.numberOfBoards;
