@@ -2,6 +2,8 @@
 #include "fuzz/fuzz_support.h"
 #include "store/deal_store.h"
 
+#include <string>
+
 using namespace kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,10 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::SilentNotifier notifier;
         DealSet deals(notifier);
         fuzz::prepare(deals, c);
+        const std::string before = deals.log();
+        const int held = deals.count();
         importDealStore(path, c.useAll, deals, notifier);
         fuzz::checkSet(deals);
         fuzz::require(deals.count() >= c.held, "boards held are kept");
-        fuzz::checkRecord(deals, path);
+        // A refused import (a negative count, or one beyond the boards present) changes
+        // nothing; a taken one records exactly the boards it took.
+        const int taken = deals.count() - held;
+        if (deals.log() == before) {
+            fuzz::require(taken == 0, "a refused import takes no board");
+        } else {
+            fuzz::checkRecord(deals, path);
+            fuzz::require(deals.log() == before + std::to_string(taken) + "\n" + path + "\n",
+                          "the record tells the boards taken");
+        }
     }
     return 0;
 }
