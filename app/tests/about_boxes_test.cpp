@@ -5,6 +5,8 @@
 #include "app/wkhtmltox_version.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -87,6 +89,20 @@ class AboutBoxesTest : public QObject {
                              command == ids::kAboutLua;
         QCOMPARE(libraries.asked, library ? 1 : 0);
         QCOMPARE(box.linkAddress(), address);
+        // Nothing on OK's line runs up to it, however long its text ("DLL Not Found").
+        box.layout()->activate();
+        QPushButton* ok = nullptr;
+        for (auto* b : box.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                ok = b;
+        QVERIFY(ok);
+        for (auto* label : box.findChildren<QLabel*>()) {
+            const QRect r = label->geometry();
+            if (r.bottom() < ok->geometry().top() || r.top() > ok->geometry().bottom())
+                continue;
+            QVERIFY2(ok->geometry().left() - r.right() > box.fontMetrics().averageCharWidth(),
+                     qPrintable(label->text()));
+        }
         if (!address.isEmpty()) {
             QVERIFY(box.link() != nullptr);
             emit box.link()->linkActivated(address);

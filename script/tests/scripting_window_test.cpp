@@ -93,6 +93,9 @@ class ScriptingWindowTest : public QObject {
             QVERIFY2(w.button(id) != nullptr, text);
             QCOMPARE(w.button(id)->text(), QString::fromUtf8(text));
         }
+        // Every caption shows whole ("Run Selection" overflowed, "Verbose" lost its "V").
+        for (auto* b : w.findChildren<QAbstractButton*>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
         QVERIFY(!w.button(sid::kSave)->isEnabled());
         QCOMPARE(w.verboseBox()->text(), QStringLiteral("Verbose"));
         QVERIFY(!w.verboseBox()->isChecked());
