@@ -1,6 +1,7 @@
 #include "app/controller.h"
 
 #include "app/box_mirror.h"
+#include "app/commands/busy_commands.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/entropy_commands.h"
@@ -75,6 +76,9 @@ void Controller::shutDown() {
 }
 
 void Controller::command(int id, const std::string& argument) {
+    // Keys and scripts reach commands that the window greys while a request runs.
+    if (session().state.busy && conflictsWhileBusy(id))
+        return;
     registry_.run(id, argument);
     entropyMirror_->flush();
     dealsMirror_->flush();
