@@ -1,5 +1,7 @@
 #include "app/request_window.h"
 
+#include "script/input_gate.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -27,6 +29,8 @@ RequestWindow::RequestWindow(const QString& doing, QWidget* parent) : QDialog(pa
     layout->addLayout(row);
     connect(cancel_, &QPushButton::clicked, this, &RequestWindow::reject);
     setMinimumWidth(320);
+    // Its Cancel is heard even while a script runs, which keeps the rest of the input out.
+    InputGate::letThrough(this);
 }
 
 QString RequestWindow::doingText() const {

@@ -18,6 +18,10 @@ ScriptHost* g_instance = nullptr;
 // Console text is staged through a buffer of this many characters, terminator included;
 // longer text goes through in several pieces.
 constexpr std::size_t kMessageBuffer = 260;
+// A running chunk looks out every so many instructions (a few microseconds of work), and lets
+// the window in when this long has passed since it last did.
+constexpr int kLookInstructions = 1000;
+constexpr auto kLookInterval = std::chrono::milliseconds(5);
 
 template <typename F> bool bind(void* library, const char* name, F& out, std::string& missing) {
     void* symbol = dlsym(library, name);
@@ -108,6 +112,8 @@ bool ScriptHost::bindAll() {
     ok = bind(library_, "lua_gettop", api_.gettop, m) && ok;
     ok = bind(library_, "lua_tolstring", api_.tolstring, m) && ok;
     ok = bind(library_, "lua_pushvalue", api_.pushvalue, m) && ok;
+    ok = bind(library_, "lua_sethook", api_.sethook, m) && ok;
+    ok = bind(library_, "luaL_error", api_.error, m) && ok;
     return ok;
 }
 
@@ -148,6 +154,24 @@ int ScriptHost::print(lua_State* state) {
     return 0;
 }
 
+void ScriptHost::lookOut(lua_State* state, lua_Debug*) {
+    ScriptHost* host = instance();
+    if (host == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (host->whileRunning && now - host->lastLook_ >= kLookInterval) {
+        host->lastLook_ = now;
+        try {
+            host->whileRunning();
+        } catch (...) {
+            // Nothing may unwind through the interpreter's C frames.
+        }
+    }
+    // Raised again at every look, so a pcall in the script cannot hold the stop for long.
+    if (const char* why = host->stopWhy_.load())
+        host->api_.error(state, "%s", why);
+}
+
 std::string ScriptHost::valueText(lua_State* state, int index) {
     const int top = api_.gettop(state);
     if (index < 0)
@@ -175,7 +199,13 @@ std::string ScriptHost::valueText(lua_State* state, int index) {
 bool ScriptHost::runChunk(const std::string& text) {
     if (state_ == nullptr)
         return false;
-    if (api_.loadstring(state_, text.c_str()) == 0 && api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0)
+    stopWhy_ = nullptr;
+    lastLook_ = std::chrono::steady_clock::now();
+    api_.sethook(state_, &ScriptHost::lookOut, lua::kMaskCount, kLookInstructions);
+    const bool ran =
+        api_.loadstring(state_, text.c_str()) == 0 && api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0;
+    api_.sethook(state_, nullptr, 0, 0);
+    if (ran)
         return true;
     const std::string message = valueText(state_, -1);
     api_.settop(state_, -2);

@@ -27,6 +27,8 @@ bool analyse(const CommandContext& x) {
     // The window paints and moves while the solver works; only the progress window's Cancel
     // is let through.
     InputGate gate({&window});
+    // Heard too through the gate of a script that asked for the analysis.
+    InputGate::letThrough(&window);
     window.showNow();
     r.analysisProgress.clear();
     run.firstBoard = r.context.firstBoard;
