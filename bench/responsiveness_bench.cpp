@@ -7,6 +7,7 @@
 // The snapshot needs the software camera on GST_PLUGIN_PATH (the build's gst-plugins folder);
 // the analysis runs the build's solver helper and library.
 #include "app/controller.h"
+#include "app/dd_progress_window.h"
 #include "app/devices/camera_dialog.h"
 #include "app/devices/device_seams.h"
 #include "app/request_window.h"
@@ -34,15 +35,25 @@ using namespace kestrova;
 
 namespace {
 
+// Set while a scenario wants the gaps of one stretch of its work apart (the analysis proper,
+// while its progress window is up); their longest goes to g_longestWithin.
+std::function<bool()> g_within;
+qint64 g_longestWithin = 0;
+
 // The longest time in milliseconds between two calls of a 10 ms timer while work() runs.
 qint64 longestGap(const std::function<void()>& work) {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    bool wasWithin = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
         longest = std::max(longest, now - last);
+        const bool within = g_within && g_within();
+        if (within && wasWithin)
+            g_longestWithin = std::max(g_longestWithin, now - last);
+        wasWithin = within;
         last = now;
     });
     clock.start();
@@ -75,6 +86,7 @@ void webRequest() {
         R"({"Main":{"EntropySource":1005,"NumberOfBoards":99},"Internet":{"RandomOrgAddress":")" +
         server.address() + R"(","CertificateFile":")" + server.caFile() + R"("}})");
     h.start();
+    h.window->show();
     // The server never answers: Cancel after 10 s.
     QTimer::singleShot(10'000, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -133,8 +145,18 @@ void analysis() {
     for (int id : {ids::kPbnFormat, ids::kSolveDoubleDummy})
         h.click(id);
     h.dialogs.answer(h.outputs() + "club.ksv");
+    g_within = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<DdProgressWindow*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    g_longestWithin = 0;
     measure("double-dummy analysis of 99 boards, then the PBN file",
             [&] { h.click(ids::kWriteFiles); });
+    g_within = nullptr;
+    std::printf("%-60s longest gap %4lld ms\n", "  of which while the progress window is up",
+                static_cast<long long>(g_longestWithin));
     if (!h.c().deals().ddValid())
         std::printf("  (the analysis did not complete)\n");
 }

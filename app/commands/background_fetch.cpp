@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -48,7 +49,9 @@ HttpsAnswer BackgroundFetch::fetch(const HttpsRequest& request, const std::strin
     });
     QObject::connect(&window, &RequestWindow::cancelRequested, &loop, &QEventLoop::quit);
     look.start(kLookMs);
-    window.show();
+    // A run without a window (a headless script) waits without showing one.
+    if (owner != nullptr && owner->isVisible())
+        window.show();
     // A quit of the whole program ends this loop too: the request is then given up as well.
     if (!shared->done)
         loop.exec();

@@ -550,6 +550,7 @@ void SourceCommandsTest::webRequestCanBeCancelled() {
         R"({"Main":{"EntropySource":1005,"NumberOfBoards":2},"Internet":{"RandomOrgAddress":")" +
         server.address() + R"(","CertificateFile":")" + server.caFile() + R"("}})");
     h.start();
+    h.window->show(); // a run without a window shows no request window
     QVERIFY(h.c().isEnabled(ids::kGetEntropy));
     QStringList shown;
     QTimer::singleShot(0, [&] {
