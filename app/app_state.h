@@ -40,6 +40,7 @@ struct AppState {
         bool securityChanges = true;
     } allowed;
 
+    bool busy = false; // a web request runs; the commands that would meddle with it are grey
     std::string runFolder;    // private to this run, removed at exit; ends in "/"
     std::string snapshotPath; // inside runFolder
     uint64_t startCounter = 0;

@@ -2,6 +2,7 @@
 
 #include "app/box_mirror.h"
 #include "app/commands/control_state.h"
+#include "app/commands/busy_commands.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/entropy_commands.h"
@@ -78,6 +79,9 @@ void Controller::shutDown() {
 }
 
 void Controller::command(int id, const std::string& argument) {
+    // Keys and scripts reach commands that the window greys while a request runs.
+    if (session().state.busy && conflictsWhileBusy(id))
+        return;
     session_.commandFailed = false;
     registry_.run(id, argument);
     updateControls(session_, panel_);

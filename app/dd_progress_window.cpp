@@ -77,6 +77,11 @@ void DdProgressWindow::setProgress(const QString& text) {
     progress_->repaint();
 }
 
+void DdProgressWindow::setVersionLine(const QString& versionLine) {
+    version_->setText(versionLine);
+    version_->repaint();
+}
+
 QString DdProgressWindow::versionText() const {
     return version_->text();
 }

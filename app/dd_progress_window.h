@@ -21,6 +21,8 @@ class DdProgressWindow : public QDialog {
     // "Boards 33 to 64 of 99"; painted at once.
     void setProgress(const QString& text);
 
+    // The version line, when it is known only after the window is up.
+    void setVersionLine(const QString& versionLine);
     QString versionText() const;
     QString progressText() const;
 

@@ -76,6 +76,7 @@ int runHeadless(const CommandLine& line, int& argc, char** argv) {
     run.scriptPath = line.scriptPath;
     run.luaLibraryPath = window.controller().settings().luaDll;
     run.verbose = line.verbose;
+    run.timeoutSeconds = line.timeoutSeconds;
     run.cKeyDown = cKeyDownNow;
     const int status =
         runScriptHeadless(run, window.controller().scriptWindow(), notifier, std::cout);

@@ -136,7 +136,8 @@ void HelperProcess::finish() {
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_ || (r < 0 && errno != EINTR))
             break;
-        if (Clock::now() >= deadline) {
+        // Stopped meanwhile, or out of time: killed.
+        if (Clock::now() >= deadline || (whileWaiting_ && !whileWaiting_())) {
             ::kill(pid_, SIGKILL);
             while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }

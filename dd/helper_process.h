@@ -26,8 +26,9 @@ class HelperProcess {
 
     bool running() const { return pid_ > 0; }
 
-    // Called every few milliseconds while a read or write waits (the window paints meanwhile);
-    // when it returns false the wait ends as at its deadline. Empty: the wait just blocks.
+    // Called every few milliseconds while a read or write, or finish(), waits (the window paints
+    // meanwhile); when it returns false the wait ends as at its deadline. Empty: the wait just
+    // blocks.
     void setWhileWaiting(std::function<bool()> whileWaiting) {
         whileWaiting_ = std::move(whileWaiting);
     }

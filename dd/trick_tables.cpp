@@ -132,13 +132,14 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
     if (slots.empty())
         return markValidity(set);
 
-    Solver solver;
+    // Declared before the solver, whose helper may still ask goOn as it is taken down.
     bool stopped = false;
     const auto goOn = [&] {
         if (!stopped && run.keepGoing && !run.keepGoing())
             stopped = true;
         return !stopped;
     };
+    Solver solver;
     if (run.keepGoing)
         solver.process.setWhileWaiting(goOn);
     const auto stop = [&] {
@@ -203,8 +204,10 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run) {
     return markValidity(set);
 }
 
-std::string ddsVersionLine(const std::string& helperPath, const std::string& ddsPath) {
+std::string ddsVersionLine(const std::string& helperPath, const std::string& ddsPath,
+                           const std::function<bool()>& whileWaiting) {
     HelperProcess process;
+    process.setWhileWaiting(whileWaiting);
     if (!process.start(helperPath, {"version", ddsPath}))
         return "DDS DLL Not Found";
     const auto deadline = Clock::now() + std::chrono::seconds(20);

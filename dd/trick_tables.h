@@ -47,6 +47,8 @@ bool computeTrickTables(DealSet& set, Notifier& notifier, const DdRun& run);
 
 // "DDS " and the solver's version text (at most 59 characters), "DDS DLL Not Found", or
 // "DDS version string not found"; asked of the helper, never of a library in this process.
-std::string ddsVersionLine(const std::string& helperPath, const std::string& ddsPath);
+// whileWaiting, if given, is called every few milliseconds while the helper answers.
+std::string ddsVersionLine(const std::string& helperPath, const std::string& ddsPath,
+                           const std::function<bool()>& whileWaiting = {});
 
 } // namespace kestrova

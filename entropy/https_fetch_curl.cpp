@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace kestrova {
@@ -34,6 +35,11 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     if (taken < offered)
         sink.full = true;
     return taken;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -89,13 +95,21 @@ HttpsAnswer curlFetch(const HttpsRequest& request) {
     option(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &receive));
     option(curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink));
     option(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error));
+    if (request.cancel) {
+        option(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress));
+        option(curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.cancel));
+        option(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
+    }
     if (!set)
         return answer;
     answer.opened = true;
 
     const CURLcode result = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
-    if (result == CURLE_OK) {
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        answer.cancelled = true;
+        answer.failure = "cancelled";
+    } else if (result == CURLE_OK) {
         answer.cutShort = false;
     } else if (!(result == CURLE_WRITE_ERROR && sink.full)) {
         answer.failure = error[0] ? error : curl_easy_strerror(result);

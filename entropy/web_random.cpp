@@ -38,9 +38,12 @@ HttpsRequest requestFor(const WebRandomOptions& options, std::string url, std::s
 
 // One request and its answer into the pool. Only a 2xx answer in the service's form gives bytes;
 // everything else is reported, with the status or the reason after the service's message.
-void runStep(EntropyPool& pool, const HttpsRequest& request, const std::string& failureMessage,
+void runStep(EntropyPool& pool, const WebRandomOptions& options, const HttpsRequest& request,
+             const std::string& doing, const std::string& failureMessage,
              WebAnswerPairs (*parse)(std::string_view, bool), Notifier& notifier) {
-    const HttpsAnswer answer = fetchHttps(request);
+    const HttpsAnswer answer = options.fetch ? options.fetch(request, doing) : fetchHttps(request);
+    if (answer.cancelled)
+        return;
     if (!answer.opened) {
         notifier.message("Failed to open internet link", "Error");
         return;
@@ -70,7 +73,19 @@ void runStep(EntropyPool& pool, const HttpsRequest& request, const std::string& 
         pool.addHexPair(parsed.pairs[i], parsed.pairs[i + 1]);
 }
 
+std::string asking(const std::string& service, int wantedBytes) {
+    return "Asking " + service + " for " + groupedCount(wantedBytes) + " bytes...";
+}
+
 } // namespace
+
+std::string groupedCount(int count) {
+    std::string digits = std::to_string(count);
+    const std::size_t first = digits[0] == '-' ? 1 : 0;
+    for (std::size_t i = digits.size(); i > first + 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
 
 std::string radioNoiseUrl(const WebRandomOptions& options, int wantedBytes) {
     return options.radioNoiseAddress +
@@ -90,8 +105,9 @@ void radioNoiseStep(EntropyPool& pool, const WebRandomOptions& options, Notifier
         return;
     const auto request =
         requestFor(options, radioNoiseUrl(options, wanted), 4 * static_cast<std::size_t>(wanted));
-    runStep(pool, request, std::string("Request to ") + kRadioNoiseName + " failed",
-            &parseRadioNoiseAnswer, notifier);
+    runStep(pool, options, request, asking(kRadioNoiseName, wanted),
+            std::string("Request to ") + kRadioNoiseName + " failed", &parseRadioNoiseAnswer,
+            notifier);
 }
 
 void anuStep(EntropyPool& pool, const WebRandomOptions& options, Notifier& notifier) {
@@ -115,7 +131,8 @@ void anuStep(EntropyPool& pool, const WebRandomOptions& options, Notifier& notif
         }
         request.headers.push_back("x-api-key: " + options.anuApiKey);
     }
-    runStep(pool, request, failureMessage, &parseAnuAnswer, notifier);
+    runStep(pool, options, request, asking(host, wanted), failureMessage, &parseAnuAnswer,
+            notifier);
 }
 
 } // namespace kestrova

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kestrova {
 
 class EntropyPool;
 class Notifier;
+struct HttpsAnswer;
+struct HttpsRequest;
 
 constexpr const char* kRadioNoiseName = "RANDOM.ORG";
 constexpr const char* kRadioNoiseDefaultAddress = "https://www.random.org";
@@ -26,7 +29,14 @@ struct WebRandomOptions {
     // A dead network must not hold the window for more than about half a minute.
     long connectTimeoutMs = 10'000;
     long totalTimeoutMs = 25'000;
+    // Carries out the request; doing says what it is for the user ("Asking RANDOM.ORG for
+    // 1,188 bytes..."). Empty: fetchHttps, blocking. An answer marked cancelled adds nothing
+    // and is not reported.
+    std::function<HttpsAnswer(const HttpsRequest&, const std::string& doing)> fetch = {};
 };
+
+// "1,188": the count with a comma between each group of three digits.
+std::string groupedCount(int count);
 
 // The Get Entropy step of the radio-noise service (source 1005): one request for the pool's
 // wanted bytes in full; the whole pairs of a good answer go into the pool, which drops what it

@@ -6,6 +6,13 @@
 
 #include "kestrova_version.h"
 
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <signal.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -96,6 +103,45 @@ CommandLine invalid(std::string error) {
     return line;
 }
 
+// A whole number of seconds from 1, or 0.
+int secondsOf(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+}
+
+std::atomic<ScriptHost*> g_stoppable{nullptr};
+
+extern "C" void stopOnSignal(int) {
+    if (ScriptHost* host = g_stoppable.load())
+        host->requestStop("the script was stopped by a signal");
+}
+
+// While it lives, SIGINT and SIGTERM stop the host's running chunk instead of ending the
+// program, which then ends with the script's failure status after its Lua error.
+class StopOnSignals {
+  public:
+    explicit StopOnSignals(ScriptHost& host) {
+        g_stoppable = &host;
+        struct sigaction action {};
+        action.sa_handler = &stopOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopOnSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        g_stoppable = nullptr;
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -118,6 +164,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return line;
         } else if (a == "--verbose") {
             line.verbose = true;
+        } else if (a == "--timeout" || a.starts_with("--timeout=")) {
+            std::string value;
+            if (a == "--timeout" && i + 1 < arguments.size())
+                value = arguments[++i];
+            else if (a != "--timeout")
+                value = a.substr(std::string("--timeout=").size());
+            line.timeoutSeconds = secondsOf(value);
+            if (line.timeoutSeconds <= 0) {
+                line.action = CommandLineAction::Invalid;
+                line.error = "--timeout needs a whole number of seconds from 1";
+                return line;
+            }
         } else if (a == "--run-script" || a.starts_with("--run-script=")) {
             std::string path;
             if (a == "--run-script") {
@@ -153,12 +211,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return invalid("unexpected argument '" + p + "'");
         line.files.push_back(p);
     }
+    if (line.timeoutSeconds > 0 && line.action != CommandLineAction::RunScript) {
+        line.action = CommandLineAction::Invalid;
+        line.error = "--timeout goes with --run-script";
+    }
     return line;
 }
 
 std::string helpText() {
     return "Usage: kestrova [FILE...]\n"
-           "   or: kestrova --run-script FILE [--verbose]\n"
+           "   or: kestrova --run-script FILE [--verbose] [--timeout SECONDS]\n"
            "Deals the boards of a bridge event at random from entropy and writes them as PBN,\n"
            "DLM, DUP, CSV, HTML and PDF files. Without options it opens its window; a FILE\n"
            "given is opened there: a deal store (.ksv) or PBN file (.pbn) is imported with all\n"
@@ -170,6 +232,8 @@ std::string helpText() {
            "                     would show go to standard error\n"
            "  --verbose          with --run-script: commands report success too, as with the\n"
            "                     Scripting window's Verbose box ticked\n"
+           "  --timeout SECONDS  with --run-script: end the script after so many seconds, as\n"
+           "                     SIGINT and SIGTERM end it: with a Lua error and status 1\n"
            "  --help             show this text and end\n"
            "  --version          show the program's version and end\n"
            "\n"
@@ -203,7 +267,18 @@ int runScriptHeadless(const HeadlessRun& run, ScriptWindow& window, StreamNotifi
     host.verbose = run.verbose;
     host.cKeyDown = run.cKeyDown;
     const int messagesBefore = notifier.count();
-    host.runChunk(*script);
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::seconds(run.timeoutSeconds);
+    if (run.timeoutSeconds > 0)
+        host.whileRunning = [&host, start, limit] {
+            if (std::chrono::steady_clock::now() - start >= limit)
+                host.requestStop("the script ran out of time");
+        };
+    {
+        const StopOnSignals signals(host);
+        host.runChunk(*script);
+    }
+    host.whileRunning = nullptr;
     host.detachWindow();
     const bool failed =
         host.luaErrors() > 0 || host.commandFailures() > 0 || notifier.count() > messagesBefore;

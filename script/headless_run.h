@@ -43,6 +43,7 @@ struct CommandLine {
     CommandLineAction action = CommandLineAction::OpenWindow;
     std::string scriptPath;         // RunScript
     bool verbose = false;           // RunScript: start as if the Verbose box were ticked
+    int timeoutSeconds = 0;         // RunScript: end the script after this long; 0: no limit
     std::vector<std::string> files; // OpenWindow: files to open, as the desktop hands them over
     bool platformGiven = false;     // the toolkit's -platform option names where to show
     std::string error;              // Invalid: one line saying what is wrong
@@ -66,10 +67,12 @@ struct HeadlessRun {
     std::string luaLibraryPath;
     bool verbose = false;
     bool (*cKeyDown)() = nullptr; // CheckC's probe; none: the key is never down
+    int timeoutSeconds = 0;       // 0: no limit
 };
 
 // Runs a script file through a host of its own against the given window, writing the console
-// to out as it goes. Boxes the window would show go to notifier, which the window is expected
+// to out as it goes. SIGINT, SIGTERM and the time limit end the script with a Lua error saying
+// so. Boxes the window would show go to notifier, which the window is expected
 // to use as well.
 int runScriptHeadless(const HeadlessRun& run, ScriptWindow& window, StreamNotifier& notifier,
                       std::ostream& out);

@@ -20,9 +20,24 @@ InputGate::~InputGate() {
     QApplication::instance()->removeEventFilter(this);
 }
 
+namespace {
+const char* const kLetThrough = "kestrovaLetThrough";
+} // namespace
+
+void InputGate::letThrough(QWidget* window) {
+    window->setProperty(kLetThrough, true);
+}
+
 bool InputGate::isOpen(const QObject* target) const {
     const auto* widget = qobject_cast<const QWidget*>(target);
     const auto* window = qobject_cast<const QWindow*>(target);
+    if (widget && widget->window()->property(kLetThrough).toBool())
+        return true;
+    if (window) {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window && w->property(kLetThrough).toBool())
+                return true;
+    }
     // A message opened meanwhile answers as usual.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (widget && (widget == modal || modal->isAncestorOf(widget)))
@@ -35,7 +50,8 @@ bool InputGate::isOpen(const QObject* target) const {
             continue;
         if (widget && (widget == w || w->isAncestorOf(widget)))
             return true;
-        if (window && w->window()->windowHandle() == window)
+        // The window manager's close goes through only to a window let through whole.
+        if (window && w->isWindow() && w->windowHandle() == window)
             return true;
     }
     return false;

@@ -27,6 +27,11 @@ class InputGate : public QObject {
 
     std::function<void(const QKeySequence&)> onKey;
 
+    // Marks a window that every gate lets through, the ones already up included: the window of
+    // a wait that may come up while a gate is up (a web request or an analysis a script asked
+    // for), whose Cancel must be heard.
+    static void letThrough(QWidget* window);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 // The interpreter's state stays opaque: the library is loaded at run time and only the entry
 // points below are ever used, so no header of the interpreter is needed.
 struct lua_State;
+struct lua_Debug;
 
 namespace kestrova::lua {
 
@@ -25,6 +26,10 @@ constexpr int kTypeNil = 0;
 constexpr int kTypeBoolean = 1;
 constexpr int kTypeNumber = 3;
 constexpr int kTypeString = 4;
+
+// lua_sethook's mask for a call every so many instructions.
+constexpr int kMaskCount = 1 << 3;
+using Hook = void (*)(lua_State*, lua_Debug*);
 
 // The entry points the host binds by name, with the library's C signatures.
 struct Api {
@@ -48,6 +53,9 @@ struct Api {
     void (*pushvalue)(lua_State*, int) = nullptr; // lua_pushvalue
     // The handler of an error outside any protected call; optional.
     CFunction (*atpanic)(lua_State*, CFunction) = nullptr; // lua_atpanic
+    // A running chunk looks out every so many instructions: the window paints, Stop is heard.
+    void (*sethook)(lua_State*, Hook, int, int) = nullptr; // lua_sethook
+    int (*error)(lua_State*, const char*, ...) = nullptr;  // luaL_error
 };
 
 } // namespace kestrova::lua

@@ -20,6 +20,10 @@ ScriptHost* g_instance = nullptr;
 // Console text is staged through a buffer of this many characters, terminator included;
 // longer text goes through in several pieces.
 constexpr std::size_t kMessageBuffer = 260;
+// A running chunk looks out every so many instructions (a few microseconds of work), and lets
+// the window in when this long has passed since it last did.
+constexpr int kLookInstructions = 1000;
+constexpr auto kLookInterval = std::chrono::milliseconds(5);
 
 template <typename F> bool bind(void* library, const char* name, F& out, std::string& missing) {
     void* symbol = dlsym(library, name);
@@ -149,6 +153,8 @@ bool ScriptHost::bindAll() {
     // Not an entry point the host needs: without it there is only Lua's own panic.
     std::string optional;
     bind(library_, "lua_atpanic", api_.atpanic, optional);
+    ok = bind(library_, "lua_sethook", api_.sethook, m) && ok;
+    ok = bind(library_, "luaL_error", api_.error, m) && ok;
     return ok;
 }
 
@@ -208,6 +214,24 @@ int ScriptHost::print(lua_State* state) {
     return 0;
 }
 
+void ScriptHost::lookOut(lua_State* state, lua_Debug*) {
+    ScriptHost* host = instance();
+    if (host == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (host->whileRunning && now - host->lastLook_ >= kLookInterval) {
+        host->lastLook_ = now;
+        try {
+            host->whileRunning();
+        } catch (...) {
+            // Nothing may unwind through the interpreter's C frames.
+        }
+    }
+    // Raised again at every look, so a pcall in the script cannot hold the stop for long.
+    if (const char* why = host->stopWhy_.load())
+        host->api_.error(state, "%s", why);
+}
+
 std::string ScriptHost::valueText(lua_State* state, int index) {
     const int top = api_.gettop(state);
     if (index < 0)
@@ -243,8 +267,13 @@ bool ScriptHost::runChunk(const std::string& text) {
     std::string_view chunk = text;
     if (chunk.starts_with("\xEF\xBB\xBF"))
         chunk.remove_prefix(3);
-    if (api_.loadstring(state_, std::string(chunk).c_str()) == 0 &&
-        api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0)
+    stopWhy_ = nullptr;
+    lastLook_ = std::chrono::steady_clock::now();
+    api_.sethook(state_, &ScriptHost::lookOut, lua::kMaskCount, kLookInstructions);
+    const bool ran = api_.loadstring(state_, std::string(chunk).c_str()) == 0 &&
+                     api_.pcallk(state_, 0, 0, 0, 0, nullptr) == 0;
+    api_.sethook(state_, nullptr, 0, 0);
+    if (ran)
         return true;
     const std::string message = valueText(state_, -1);
     api_.settop(state_, -2);

@@ -2,6 +2,8 @@
 
 #include "script/lua_api.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +48,12 @@ class ScriptHost {
     // Closes the state and releases the library; the owner then discards the host.
     void tearDown();
 
+    // While a chunk runs, every few milliseconds: the window lets its event loop in here.
+    std::function<void()> whileRunning;
+    // Asks the running chunk to end at its next look, with a Lua error whose text is why
+    // (static text). Safe to call from a signal handler; the next runChunk forgets it.
+    void requestStop(const char* why) { stopWhy_.store(why); }
+
     // When set, script commands report success as well as errors.
     bool verbose = false;
 
@@ -77,6 +85,7 @@ class ScriptHost {
     static int openState(lua_State* state);
     static int installPrint(lua_State* state);
     static int protectedToString(lua_State* state);
+    static void lookOut(lua_State* state, lua_Debug* debug);
 
     void* library_ = nullptr;
     std::string versionText_;
@@ -88,6 +97,8 @@ class ScriptHost {
     ScriptWindow* window_ = nullptr;
     int luaErrors_ = 0;
     int commandFailures_ = 0;
+    std::atomic<const char*> stopWhy_{nullptr};
+    std::chrono::steady_clock::time_point lastLook_;
 };
 
 // The host that the Scripting window and the About Lua box share: made on first use, kept

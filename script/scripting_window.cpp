@@ -1,25 +1,40 @@
 #include "script/scripting_window.h"
 
+#include "script/input_gate.h"
+
 #include "engine/notifier.h"
 #include "engine/outcome.h"
+#include "engine/questioner.h"
 #include "script/c_key_state.h"
 #include "script/script_file.h"
 #include "script/script_host.h"
 #include "store/file_dialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 namespace kestrova {
+
+namespace {
+// How a stopped chunk's Lua error ends.
+constexpr const char* kStoppedText = "the script was stopped";
+// How long the event loop may run each time a running chunk lets it in.
+constexpr int kEventSliceMs = 5;
+} // namespace
 
 namespace {
 
@@ -86,13 +101,14 @@ ScriptingWindow::ScriptingWindow(QWidget* owner, const ScriptingSetup& setup,
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { press(id); });
     };
-    addButton(script_ids::kRun, QStringLiteral("Run"), du(10, 10, 50, 14));
-    addButton(script_ids::kRunLine, QStringLiteral("Run Line"), du(70, 10, 50, 14));
-    addButton(script_ids::kRunSelection, QStringLiteral("Run Selection"), du(130, 10, 50, 14));
-    addButton(script_ids::kClear, QStringLiteral("Clear"), du(260, 10, 50, 14));
-    addButton(script_ids::kLoad, QStringLiteral("Load"), du(320, 10, 50, 14));
-    addButton(script_ids::kSave, QStringLiteral("Save"), du(380, 10, 50, 14));
-    addButton(script_ids::kSaveAs, QStringLiteral("Save As"), du(440, 10, 50, 14));
+    addButton(script_ids::kRun, QStringLiteral("&Run"), du(10, 10, 50, 14));
+    addButton(script_ids::kRunLine, QStringLiteral("Run &Line"), du(70, 10, 50, 14));
+    addButton(script_ids::kRunSelection, QStringLiteral("Run Selectio&n"), du(130, 10, 50, 14));
+    addButton(script_ids::kStop, QStringLiteral("S&top"), du(190, 10, 50, 14));
+    addButton(script_ids::kClear, QStringLiteral("&Clear"), du(260, 10, 50, 14));
+    addButton(script_ids::kLoad, QStringLiteral("L&oad"), du(320, 10, 50, 14));
+    addButton(script_ids::kSave, QStringLiteral("&Save"), du(380, 10, 50, 14));
+    addButton(script_ids::kSaveAs, QStringLiteral("Save &As"), du(440, 10, 50, 14));
 
     auto textBox = [&](int id, QRect r) {
         auto* box = new QPlainTextEdit(this);
@@ -120,9 +136,38 @@ ScriptingWindow::ScriptingWindow(QWidget* owner, const ScriptingSetup& setup,
     console_->setAccessibleName(QStringLiteral("Console"));
     console_->setAccessibleDescription(
         QStringLiteral("What the script printed, the commands reported and Lua errors"));
-    addButton(script_ids::kClose, QStringLiteral("Close"), du(440, 388, 50, 14));
+    addButton(script_ids::kClose, QStringLiteral("Clos&e"), du(440, 388, 50, 14));
 
     button(script_ids::kSave)->setEnabled(false);
+    button(script_ids::kStop)->setEnabled(false);
+
+    // Ctrl+Return runs, as in common editors; the window opens ready for typing.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                [this] { press(script_ids::kRun); });
+    editor_->installEventFilter(this);
+    editor_->setFocus();
+}
+
+bool ScriptingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            press(script_ids::kRun);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ScriptingWindow::reject() {
+    const bool unsaved = editor_->document()->isModified() && !editor_->document()->isEmpty();
+    if (unsaved && setup_.questioner != nullptr &&
+        !setup_.questioner->ask("The script has changes that are not saved. Close anyway?",
+                                "Scripting"))
+        return;
+    QDialog::reject();
 }
 
 ScriptingWindow::~ScriptingWindow() {
@@ -173,6 +218,10 @@ void ScriptingWindow::press(int id) {
     case script_ids::kClose:
         close();
         break;
+    case script_ids::kStop:
+        if (running_ && host_ != nullptr)
+            host_->requestStop(kStoppedText);
+        break;
     default:
         break;
     }
@@ -189,9 +238,28 @@ void ScriptingWindow::run(int id) {
     host_->verbose = verbose_->isChecked();
     running_ = true;
     const QPointer<ScriptingWindow> alive(this);
-    host_->runChunk(chunk.toUtf8().toStdString());
-    if (alive)
+    QPushButton* stop = button(script_ids::kStop);
+    stop->setEnabled(true);
+    // The window paints and prints as the chunk runs; of the user's input only Stop, Esc and
+    // Ctrl+Break come through.
+    InputGate gate({stop});
+    ScriptHost* host = host_;
+    gate.onKey = [host](const QKeySequence& key) {
+        const QKeyCombination k = key[0];
+        const bool ctrl = k.keyboardModifiers().testFlag(Qt::ControlModifier);
+        if (k.key() == Qt::Key_Escape ||
+            (ctrl && (k.key() == Qt::Key_Pause || k.key() == Qt::Key_Cancel)))
+            host->requestStop(kStoppedText);
+    };
+    host->whileRunning = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+    };
+    host->runChunk(chunk.toUtf8().toStdString());
+    host->whileRunning = nullptr;
+    if (alive) {
         running_ = false;
+        stop->setEnabled(false);
+    }
 }
 
 void ScriptingWindow::load() {
@@ -205,6 +273,7 @@ void ScriptingWindow::load() {
         return;
     }
     editor_->setPlainText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    editor_->document()->setModified(false);
     button(script_ids::kSave)->setEnabled(true);
 }
 
@@ -222,6 +291,8 @@ void ScriptingWindow::save() {
         setup_.notifier->message("Failed to create Kestrova script file\n" + scriptName_ + ": " +
                                      reasonText(errno),
                                  "File error");
+    else
+        editor_->document()->setModified(false);
 }
 
 void ScriptingWindow::append(const std::string& utf8) {

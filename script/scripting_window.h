@@ -16,6 +16,7 @@ namespace kestrova {
 
 class FileDialogs;
 class Notifier;
+class Questioner;
 class ScriptHost;
 class ScriptWindow;
 
@@ -32,6 +33,7 @@ constexpr int kSave = 1080;
 constexpr int kSaveAs = 1081;
 constexpr int kClear = 1082;
 constexpr int kVerbose = 1083;
+constexpr int kStop = 1086; // enabled while a chunk runs
 } // namespace script_ids
 
 // What the Scripting window needs from the program. The functions are read at each use, so a
@@ -39,6 +41,8 @@ constexpr int kVerbose = 1083;
 struct ScriptingSetup {
     ScriptWindow* target = nullptr; // the main window, as scripts drive it
     Notifier* notifier = nullptr;   // message boxes
+    // Asks before Esc throws away unsaved text; none: Esc closes at once.
+    Questioner* questioner = nullptr;
     FileDialogs* fileDialogs = nullptr;
     std::function<std::string()> luaLibraryPath;   // the LuaDLL setting
     std::function<std::string()> workingDirectory; // the WorkingDirectory setting
@@ -65,6 +69,13 @@ class ScriptingWindow : public QDialog, private ScriptConsole {
     QPlainTextEdit* editor() const { return editor_; }
     QPlainTextEdit* console() const { return console_; }
     QCheckBox* verboseBox() const { return verbose_; }
+
+    // Esc: with text not yet saved, asks first.
+    void reject() override;
+
+  protected:
+    // Ctrl+Return in the editor runs rather than breaking the line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void run(int id);

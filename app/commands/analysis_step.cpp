@@ -22,21 +22,25 @@ bool analyse(const CommandContext& x) {
     DdRun run;
     run.helperPath = r.programFolder + "kestrova-dds";
     run.ddsPath = r.settings.ddsDll;
-    DdProgressWindow window(QString::fromStdString(ddsVersionLine(run.helperPath, run.ddsPath)),
-                            x.window);
+    // Up at once; the helper names the solver's version while the window paints.
+    DdProgressWindow window(QString(), x.window);
     // The window paints and moves while the solver works; only the progress window's Cancel
     // is let through.
     InputGate gate({&window});
+    // Heard too through the gate of a script that asked for the analysis.
+    InputGate::letThrough(&window);
     window.showNow();
+    run.keepGoing = [&window] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+        return !window.cancelled();
+    };
+    window.setVersionLine(
+        QString::fromStdString(ddsVersionLine(run.helperPath, run.ddsPath, run.keepGoing)));
     r.analysisProgress.clear();
     run.firstBoard = r.context.firstBoard;
     run.progress = [&](const DdProgress& progress) {
         r.analysisProgress.push_back(progress.text());
         window.setProgress(QString::fromStdString(r.analysisProgress.back()));
-    };
-    run.keepGoing = [&window] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
-        return !window.cancelled();
     };
     computeTrickTables(r.deals, x.notifier, run);
     return !window.cancelled();

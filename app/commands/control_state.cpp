@@ -1,5 +1,6 @@
 #include "app/commands/control_state.h"
 
+#include "app/commands/busy_commands.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
 #include "engine/control_ids.h"
@@ -14,7 +15,10 @@ void updateControls(const RunSession& r, ControlPanel& panel) {
     const AppState::Decided& d = s.decided;
     const AppState::Allowed& allowed = s.allowed;
     std::vector<std::pair<int, bool>> states;
-    const auto set = [&states](int id, bool on) { states.emplace_back(id, on); };
+    // While a web request runs, what would meddle with it stays grey whatever else holds.
+    const auto set = [&states, &s](int id, bool on) {
+        states.emplace_back(id, on && !(s.busy && conflictsWhileBusy(id)));
+    };
 
     // Entropy.
     set(ids::kGetEntropy, s.sourceReady && !s.entropyEnough && s.boardCount > 0);

@@ -1,5 +1,6 @@
 #include "app/commands/entropy_commands.h"
 
+#include "app/commands/busy_commands.h"
 #include "app/commands/command_registry.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kestrova {
 
@@ -227,10 +229,8 @@ void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
     RunSession& r = x_.session;
     switch (source) {
     case ids::kRadioNoiseSource:
-        radioNoiseStep(pool, webOptions(r.settings), x_.notifier);
-        return;
     case ids::kAnuSource:
-        anuStep(pool, webOptions(r.settings), x_.notifier);
+        webStep(source, pool);
         return;
     case ids::kEntropyFileSource:
         if (!r.state.entropyFileLoaded)
@@ -265,6 +265,20 @@ void EntropyCommands::sourceStep(int source, EntropyPool& pool) {
     default:
         return;
     }
+}
+
+void EntropyCommands::webStep(int source, EntropyPool& pool) {
+    RunSession& r = x_.session;
+    WebRandomOptions options = webOptions(r.settings);
+    options.fetch = [this](const HttpsRequest& request, const std::string& doing) {
+        return fetcher_.fetch(request, doing, x_.window);
+    };
+    const std::vector<int> greyed = beginBusy(r.state, x_.panel);
+    if (source == ids::kRadioNoiseSource)
+        radioNoiseStep(pool, options, x_.notifier);
+    else
+        anuStep(pool, options, x_.notifier);
+    endBusy(r.state, x_.panel, greyed);
 }
 
 void EntropyCommands::showHealth() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commands/background_fetch.h"
 #include "app/commands/command_context.h"
 
 #include <string>
@@ -41,8 +42,11 @@ class EntropyCommands {
     void saveEntropy();
     void saveSnap();
     void saveWav();
+    // A web service's step with its request off the window's thread, the window busy meanwhile.
+    void webStep(int source, EntropyPool& pool);
 
     CommandContext x_;
+    BackgroundFetch fetcher_;
 };
 
 } // namespace kestrova

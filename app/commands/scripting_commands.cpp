@@ -12,6 +12,7 @@ ScriptingCommands::ScriptingCommands(const CommandContext& context, ScriptWindow
     ScriptingSetup setup;
     setup.target = &target;
     setup.notifier = &context.notifier;
+    setup.questioner = &context.questioner;
     setup.fileDialogs = &context.dialogs;
     // Read at each use: a library path or folder changed in the settings counts from then on.
     setup.luaLibraryPath = [&session] { return session.settings.luaDll; };

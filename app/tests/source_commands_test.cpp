@@ -2,12 +2,14 @@
 #include "testsupport/file_text.h"
 #include "testsupport/local_https_server.h"
 
+#include "app/request_window.h"
 #include "entropy/picture.h"
 #include "entropy/picture_image.h"
 #include "entropy/sound.h"
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
@@ -150,6 +152,7 @@ class SourceCommandsTest : public QObject {
     void webServicesTakeRunToWrittenFiles_data();
     void webServicesTakeRunToWrittenFiles();
     void webFailureAddsNothing();
+    void webRequestCanBeCancelled();
     void screenshots();
 };
 
@@ -532,6 +535,48 @@ void SourceCommandsTest::webFailureAddsNothing() {
     // The service may answer next time.
     QVERIFY(h.c().isEnabled(ids::kGetEntropy));
     QVERIFY(!h.c().isEnabled(ids::kMakeDeals));
+}
+
+// The request runs off the window's thread: the window says what it asks, greys what would
+// meddle (and refuses it from a key or a script too), and Cancel ends the wait at once with
+// nothing added and nothing reported.
+void SourceCommandsTest::webRequestCanBeCancelled() {
+    WindowHarness h;
+    std::filesystem::create_directories(h.dir.path() / "server");
+    test::LocalHttpsServer server(h.dir.path() / "server");
+    QVERIFY(server.running());
+    server.setAnswer({"", 200, "silent"});
+    h.storeSettings(
+        R"({"Main":{"EntropySource":1005,"NumberOfBoards":2},"Internet":{"RandomOrgAddress":")" +
+        server.address() + R"(","CertificateFile":")" + server.caFile() + R"("}})");
+    h.start();
+    h.window->show(); // a run without a window shows no request window
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(h.c().state().busy);
+        for (int id : {ids::kGetEntropy, ids::kAnuSource, ids::kNumberOfBoards, ids::kExit})
+            QVERIFY2(!h.c().isEnabled(id), qPrintable(QString::number(id)));
+        QVERIFY(h.c().isEnabled(ids::kPbnFormat));
+        h.c().command(ids::kGetEntropy);
+        h.c().command(ids::kAnuSource);
+        QVERIFY(h.c().isChecked(ids::kRadioNoiseSource));
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* r = qobject_cast<RequestWindow*>(w); r && r->isVisible()) {
+                shown << r->doingText();
+                QTest::mouseClick(r->cancelButton(), Qt::LeftButton);
+            }
+        }
+    });
+    h.click(ids::kGetEntropy);
+    QCOMPARE(shown, QStringList{QStringLiteral("Asking RANDOM.ORG for 24 bytes...")});
+    QVERIFY(!h.c().state().busy);
+    QCOMPARE(h.c().pool().count(), 0);
+    QVERIFY(h.notifier.messages.empty());
+    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
+    QVERIFY(h.c().isEnabled(ids::kExit));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<RequestWindow*>(w) || !w->isVisible());
 }
 
 void SourceCommandsTest::screenshots() {

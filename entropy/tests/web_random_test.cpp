@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -407,6 +408,52 @@ TEST_F(WebRandomTest, AMissingWebPluginGivesTheOpenFailure) {
     radioNoiseStep(pool, options, notifier);
     EXPECT_EQ(requests().size(), 1u);
     EXPECT_EQ(pool.count(), 12);
+}
+
+// The request goes through the options' fetch, told what it is for; an answer marked cancelled
+// adds nothing and is not reported. The flag is up before the request starts, so the client
+// gives up at its first look.
+TEST_F(WebRandomTest, ACancelledRequestAddsNothingAndSaysNothing) {
+    server.setAnswer(Answer("", 200, "silent"));
+    pool.setWanted(99);
+    std::vector<std::string> doing;
+    std::vector<bool> cancelled;
+    options.fetch = [&](const HttpsRequest& request, const std::string& what) {
+        doing.push_back(what);
+        const std::atomic<bool> cancel{true};
+        HttpsRequest own = request;
+        own.cancel = &cancel;
+        const HttpsAnswer answer = fetchHttps(own);
+        cancelled.push_back(answer.cancelled);
+        return answer;
+    };
+    radioNoiseStep(pool, options, notifier);
+    anuStep(pool, options, notifier);
+    EXPECT_EQ(doing, (std::vector<std::string>{"Asking RANDOM.ORG for 1,188 bytes...",
+                                               "Asking 127.0.0.1 for 1,188 bytes..."}));
+    EXPECT_EQ(cancelled, (std::vector<bool>{true, true}));
+    EXPECT_EQ(pool.count(), 0);
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // Without the flag the same fetch brings the bytes.
+    server.setAnswer(Answer(spaced(hexDigits(1188))));
+    options.fetch = [](const HttpsRequest& request, const std::string&) {
+        const std::atomic<bool> cancel{false};
+        HttpsRequest own = request;
+        own.cancel = &cancel;
+        return fetchHttps(own);
+    };
+    radioNoiseStep(pool, options, notifier);
+    EXPECT_EQ(poolHex(pool), hexDigits(1188));
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST(WebRandomCounts, GroupedByThousands) {
+    const std::pair<int, const char*> cases[] = {{0, "0"},        {12, "12"},
+                                                 {999, "999"},    {1000, "1,000"},
+                                                 {1188, "1,188"}, {1234567, "1,234,567"}};
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(groupedCount(count), text);
 }
 
 TEST(WebRandomUrls, AddressesAndAmounts) {

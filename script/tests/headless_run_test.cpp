@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,40 @@ TEST_F(HeadlessTest, AScriptThatRunsToItsEndExitsZero) {
     EXPECT_EQ(out.str(), "one\ntwo\n");
     EXPECT_EQ(window.events, (std::vector<std::string>{"text 1037 Club"}));
     EXPECT_EQ(err.str(), "");
+}
+
+// A script that never ends is ended by SIGINT, SIGTERM or its time limit: a Lua error saying so,
+// exit status 1, and the program still running. The signal comes from a command the script
+// calls, so it always arrives while the script runs.
+TEST_F(HeadlessTest, SignalsAndTheTimeLimitEndAScript) {
+    const std::string script = "print('begun\\n') SetEntropySource('R') while true do end";
+    struct Case {
+        int signal; // 0: the time limit
+        const char* why;
+    } cases[] = {{SIGINT, "the script was stopped by a signal"},
+                 {SIGTERM, "the script was stopped by a signal"},
+                 {0, "the script ran out of time"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        out.str("");
+        window.onCommand = [&c](int, const std::string&) {
+            if (c.signal != 0)
+                std::raise(c.signal);
+        };
+        const std::string path = dir.file("forever.kss");
+        std::ofstream(path, std::ios::binary) << script;
+        HeadlessRun r{path, KESTROVA_LUA_LIBRARY_PATH, false};
+        r.timeoutSeconds = c.signal == 0 ? 1 : 0;
+        EXPECT_EQ(runScriptHeadless(r, window, notifier, out), kExitScriptFailed);
+        const std::string shown = out.str();
+        EXPECT_EQ(shown.rfind("begun\nLua error: ", 0), 0u) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+    }
+    window.onCommand = nullptr;
+    // The handlers are the program's own again.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(HeadlessTest, VerboseRunsReportSuccessToo) {
@@ -150,6 +185,12 @@ TEST(CommandLineTest, OptionsChooseWhatTheProgramDoes) {
         {{"-style", "fusion", "--run-script", "club.kss"}, A::RunScript, "club.kss", false},
         {{"--reverse"}, A::OpenWindow, "", false},
         {{"-style"}, A::Invalid, "", false},
+        {{"--run-script", "a.kss", "--timeout", "30"}, A::RunScript, "a.kss", false},
+        {{"--timeout=5", "--run-script=a.kss"}, A::RunScript, "a.kss", false},
+        {{"--run-script", "a.kss", "--timeout", "0"}, A::Invalid, "a.kss", false},
+        {{"--run-script", "a.kss", "--timeout", "5s"}, A::Invalid, "a.kss", false},
+        {{"--run-script", "a.kss", "--timeout"}, A::Invalid, "a.kss", false},
+        {{"--timeout", "5"}, A::Invalid, "", false},
     };
     for (const Case& c : cases) {
         const CommandLine line = parseCommandLine(c.args);
@@ -193,7 +234,8 @@ TEST(CommandLineTest, FilesTheWindowOpensAndNoOther) {
 
 TEST(CommandLineTest, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     const std::string help = helpText();
-    for (const char* option : {"--run-script FILE", "--verbose", "--help", "--version"})
+    for (const char* option :
+         {"--run-script FILE", "--verbose", "--timeout SECONDS", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(versionText().rfind("Kestrova ", 0), 0u);
     EXPECT_EQ(versionText().back(), '\n');

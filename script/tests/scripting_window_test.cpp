@@ -1,16 +1,20 @@
 #include "script/scripting_window.h"
 
+#include "script/input_gate.h"
 #include "script/script_file.h"
 #include "script/script_host.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/recording_script_window.h"
 #include "testsupport/scripted_file_dialogs.h"
+#include "testsupport/scripted_questioner.h"
 #include "testsupport/temp_dir.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -81,21 +85,27 @@ class ScriptingWindowTest : public QObject {
     void windowHasItsControls() {
         ScriptingWindow& w = open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Scripting"));
-        const std::pair<int, const char*> buttons[] = {{sid::kRun, "Run"},
-                                                       {sid::kRunLine, "Run Line"},
-                                                       {sid::kRunSelection, "Run Selection"},
-                                                       {sid::kClear, "Clear"},
-                                                       {sid::kLoad, "Load"},
-                                                       {sid::kSave, "Save"},
-                                                       {sid::kSaveAs, "Save As"},
-                                                       {sid::kClose, "Close"}};
+        // Each button carries a mnemonic of its own (the & before its letter).
+        const std::pair<int, const char*> buttons[] = {{sid::kRun, "&Run"},
+                                                       {sid::kRunLine, "Run &Line"},
+                                                       {sid::kRunSelection, "Run Selectio&n"},
+                                                       {sid::kStop, "S&top"},
+                                                       {sid::kClear, "&Clear"},
+                                                       {sid::kLoad, "L&oad"},
+                                                       {sid::kSave, "&Save"},
+                                                       {sid::kSaveAs, "Save &As"},
+                                                       {sid::kClose, "Clos&e"}};
+        QSet<QChar> letters;
         for (const auto& [id, text] : buttons) {
             QVERIFY2(w.button(id) != nullptr, text);
             QCOMPARE(w.button(id)->text(), QString::fromUtf8(text));
+            const QString t = QString::fromUtf8(text);
+            letters.insert(t.at(t.indexOf(QLatin1Char('&')) + 1).toLower());
         }
         // Every caption shows whole ("Run Selection" overflowed, "Verbose" lost its "V").
         for (auto* b : w.findChildren<QAbstractButton*>())
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QCOMPARE(letters.size(), qsizetype(std::size(buttons)));
         QVERIFY(!w.button(sid::kSave)->isEnabled());
         QCOMPARE(w.verboseBox()->text(), QStringLiteral("Verbose"));
         QVERIFY(!w.verboseBox()->isChecked());
@@ -267,6 +277,98 @@ class ScriptingWindowTest : public QObject {
         edit(w, QStringLiteral("SetEntropySource('R') print('once')"), 0, 0);
         QCOMPARE(consoleAfter(w, sid::kRun), QStringLiteral("once"));
         target.onCommand = nullptr;
+    }
+
+    // A chunk that never ends: the window prints and paints as it runs, keeps out every input
+    // but Stop (and Esc, Ctrl+Break), and the stop ends the chunk with a Lua error; the window
+    // then runs the next chunk as usual.
+    void stopEndsARunningChunk_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Stop") << QStringLiteral("Stop");
+        QTest::newRow("Esc") << QStringLiteral("Esc");
+        QTest::newRow("Ctrl+Break") << QStringLiteral("Ctrl+Break");
+    }
+    void stopEndsARunningChunk() {
+        QFETCH(QString, how);
+        ScriptingWindow& w = open();
+        QVERIFY(!w.button(sid::kStop)->isEnabled());
+        edit(w, QStringLiteral("print('begun') while true do end"), 0, 0);
+        QString shownMeanwhile;
+        QTimer::singleShot(0, &w, [&] {
+            shownMeanwhile = w.console()->toPlainText();
+            QVERIFY(w.button(sid::kStop)->isEnabled());
+            // Kept out: neither Clear nor typing reaches the editor.
+            QTest::mouseClick(w.button(sid::kClear), Qt::LeftButton);
+            QTest::keyClick(w.editor(), Qt::Key_A);
+            if (how == QStringLiteral("Stop"))
+                QTest::mouseClick(w.button(sid::kStop), Qt::LeftButton);
+            else if (how == QStringLiteral("Esc"))
+                QTest::keyClick(w.editor(), Qt::Key_Escape);
+            else
+                QTest::keyClick(w.editor(), Qt::Key_Pause, Qt::ControlModifier);
+        });
+        const QString shown = consoleAfter(w, sid::kRun);
+        QCOMPARE(shownMeanwhile, QStringLiteral("begun"));
+        QVERIFY2(shown.startsWith(QStringLiteral("begunLua error: ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("the script was stopped")), qPrintable(shown));
+        QCOMPARE(w.editor()->toPlainText(), QStringLiteral("print('begun') while true do end"));
+        QVERIFY(!w.button(sid::kStop)->isEnabled());
+        QCOMPARE(menu->window(), &w);
+        edit(w, QStringLiteral("print(2)"), 0, 0);
+        QCOMPARE(consoleAfter(w, sid::kRun), QStringLiteral("2"));
+    }
+
+    // A wait that a command starts mid-run (a web request, an analysis) shows a window whose
+    // Cancel must be heard through the running chunk's gate; other windows stay shut.
+    void aWaitWindowIsHeardWhileAChunkRuns() {
+        ScriptingWindow& w = open();
+        int waitClicks = 0;
+        int otherClicks = 0;
+        target.onCommand = [&](int, const std::string&) {
+            QDialog wait;
+            InputGate::letThrough(&wait);
+            QPushButton cancel(&wait);
+            QDialog other;
+            QPushButton button(&other);
+            QObject::connect(&cancel, &QPushButton::clicked, [&] { ++waitClicks; });
+            QObject::connect(&button, &QPushButton::clicked, [&] { ++otherClicks; });
+            QTest::mouseClick(&cancel, Qt::LeftButton);
+            QTest::mouseClick(&button, Qt::LeftButton);
+        };
+        edit(w, QStringLiteral("SetEntropySource('R')"), 0, 0);
+        w.press(sid::kRun);
+        target.onCommand = nullptr;
+        QCOMPARE(waitClicks, 1);
+        QCOMPARE(otherClicks, 0);
+    }
+
+    // The window opens ready for typing; Ctrl+Return runs; Esc over unsaved text asks first.
+    void keysOfTheWindow() {
+        test::ScriptedQuestioner questioner;
+        ScriptingSetup s = setup();
+        s.questioner = &questioner;
+        menu = std::make_unique<ScriptingMenu>(nullptr, s);
+        ScriptingWindow& w = open();
+        QCOMPARE(w.focusWidget(), w.editor());
+        QTest::keyClicks(w.editor(), QStringLiteral("print(6*7)"));
+        QTest::keyClick(w.editor(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w.console()->toPlainText(), QStringLiteral("42"));
+        QCOMPARE(w.editor()->toPlainText(), QStringLiteral("print(6*7)"));
+
+        questioner.answers = {false};
+        QTest::keyClick(w.editor(), Qt::Key_Escape);
+        QCOMPARE(questioner.asked.size(), size_t(1));
+        QVERIFY(w.isVisible());
+        questioner.answers = {true};
+        QTest::keyClick(w.editor(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([this] { return menu->window() == nullptr; }));
+        QCOMPARE(questioner.asked.size(), size_t(2));
+
+        // Nothing typed: Esc closes without a question.
+        open();
+        QTest::keyClick(menu->window(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([this] { return menu->window() == nullptr; }));
+        QCOMPARE(questioner.asked.size(), size_t(2));
     }
 
     void escapeClosesTheWindowAndTheHostStays() {
