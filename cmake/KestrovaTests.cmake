@@ -33,7 +33,10 @@ function(kestrova_test_pch target kind)
         if(kind STREQUAL "GTEST")
             target_link_libraries(${owner} PRIVATE kestrova_options GTest::gtest_main GTest::gmock)
         else()
-            target_link_libraries(${owner} PRIVATE kestrova_options Qt6::Widgets Qt6::Test)
+            # The Qt modules a program links define macros Qt's headers test (QT_NETWORK_LIB),
+            # so the header is made with the libraries of the folder's first program.
+            get_target_property(libraries ${target} LINK_LIBRARIES)
+            target_link_libraries(${owner} PRIVATE kestrova_options ${libraries})
         endif()
         target_precompile_headers(${owner} PRIVATE ${KESTROVA_${kind}_TEST_PCH_HEADERS})
     endif()
