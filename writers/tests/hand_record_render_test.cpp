@@ -133,7 +133,7 @@ TEST(HandRecordRender, ExtremeHandsStayInsideTheirBoxesInEveryLayout) {
         r.context.handRecord.paper = c.paper;
         r.context.handRecord.tenInDigits = c.ten;
         r.context.handRecord.language = c.language;
-        writeHtml(r.context, r.paths, r.notifier, false);
+        tell(writeHtml(r.context, r.paths, false), r.notifier);
         ASSERT_FALSE(r.paths.html.empty());
         const std::string pdf = r.dir.file("measured.pdf");
         // The options the PDF step gives the program, and the measuring script.
@@ -321,7 +321,7 @@ TEST(HandRecordRender, PdfOnLetterPaperWithTheEventAndDateAsItsTitle) {
         ExtremeRun r(24);
         r.context.event = c.event;
         r.context.handRecord.paper = c.paper;
-        writeHtml(r.context, r.paths, r.notifier, true);
+        tell(writeHtml(r.context, r.paths, true), r.notifier);
         EXPECT_TRUE(r.notifier.messages.empty());
         ASSERT_FALSE(r.paths.pdf.empty());
         EXPECT_EQ(pdfInfo(r.paths.pdf, "Page size"), c.pageSize);
