@@ -14,7 +14,7 @@ TEST(CommandRegistry, SecondHandlerForOneNumberIsRefusedAndTheFirstStays) {
     EXPECT_TRUE(registry.add(1022, [&](const std::string& a) { ran.push_back("first " + a); }));
     EXPECT_TRUE(registry.add(1023, [&](const std::string& a) { ran.push_back("other " + a); }));
 
-    bool addedAgain = true;
+    [[maybe_unused]] bool addedAgain = true;
     // Debug builds stop at the second registration; release builds refuse it.
     EXPECT_DEBUG_DEATH(addedAgain = registry.add(
                            1022, [&](const std::string& a) { ran.push_back("second " + a); }),
