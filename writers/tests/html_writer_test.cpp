@@ -157,7 +157,7 @@ TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HtmlRun run;
-        run.setSampleBoards(c.first, 6);
+        run.setSampleBoards(c.first, c.to - c.first + 1); // a board for every one written
         run.context.fromBoard = c.from;
         run.context.toBoard = c.to;
         run.context.handRecord.dealsPerPage = c.perPage;
