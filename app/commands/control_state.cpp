@@ -4,6 +4,7 @@
 #include "app/commands/control_panel.h"
 #include "app/commands/run_session.h"
 #include "engine/control_ids.h"
+#include "writers/output_formats.h"
 
 #include <utility>
 #include <vector>
@@ -36,10 +37,9 @@ void updateControls(const RunSession& r, ControlPanel& panel) {
 
     // Output.
     set(ids::kWriteFiles, d.writeFiles);
-    for (int open : {ids::kOpenPbn, ids::kOpenDlm, ids::kOpenDup, ids::kOpenHtml, ids::kOpenPdf,
-                     ids::kOpenCsv}) {
-        const auto written = d.openable.find(open);
-        set(open, written != d.openable.end() && written->second);
+    for (const OutputFormat& format : outputFormats()) {
+        const auto written = d.openable.find(format.open);
+        set(format.open, written != d.openable.end() && written->second);
     }
     // PDF is made from the HTML file, so HTML stays ticked while PDF is.
     if (s.pdfChecked)

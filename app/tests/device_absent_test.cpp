@@ -18,6 +18,20 @@ using kestrova::test::Message;
 
 class DeviceAbsentTest : public QObject {
     Q_OBJECT
+  private:
+    // The recorder's Record gives its one message and leaves the dialog ready to try again.
+    static void recorderFailsToStart() {
+        const auto source = makeQtSampleSource();
+        test::RecordingNotifier notifier;
+        Sound sound;
+        SoundRecorderDialog d(*source, sound, notifier);
+        d.recordButton()->click();
+        QCOMPARE(notifier.messages,
+                 (std::vector<Message>{{"Failed to start recorder", "Wav error"}}));
+        QVERIFY(d.recordButton()->isEnabled());
+        QVERIFY(!d.stopButton()->isEnabled());
+    }
+
   private slots:
     void init() { setPluginFolder(KESTROVA_PLUGIN_FOLDER); }
 
@@ -39,17 +53,7 @@ class DeviceAbsentTest : public QObject {
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
-    void recordSaysTheRecorderFailed() {
-        const auto source = makeQtSampleSource();
-        test::RecordingNotifier notifier;
-        Sound sound;
-        SoundRecorderDialog d(*source, sound, notifier);
-        d.recordButton()->click();
-        QCOMPARE(notifier.messages,
-                 (std::vector<Message>{{"Failed to start recorder", "Wav error"}}));
-        QVERIFY(d.recordButton()->isEnabled());
-        QVERIFY(!d.stopButton()->isEnabled());
-    }
+    void recordSaysTheRecorderFailed() { recorderFailsToStart(); }
 
     // A program folder without the plugins: each dialog says so as it says there is no device.
     void missingPluginsAreReportedAsUnusableDevices() {
@@ -71,17 +75,7 @@ class DeviceAbsentTest : public QObject {
             QVERIFY(d.startButton()->isEnabled());
             QVERIFY(!d.snapButton()->isEnabled());
         }
-        {
-            const auto source = makeQtSampleSource();
-            test::RecordingNotifier notifier;
-            Sound sound;
-            SoundRecorderDialog d(*source, sound, notifier);
-            d.recordButton()->click();
-            QCOMPARE(notifier.messages,
-                     (std::vector<Message>{{"Failed to start recorder", "Wav error"}}));
-            QVERIFY(d.recordButton()->isEnabled());
-            QVERIFY(!d.stopButton()->isEnabled());
-        }
+        recorderFailsToStart();
     }
 };
 
