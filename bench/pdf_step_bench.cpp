@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         tell(convertToPdf(context, paths, logs), notifier);
         const double a = seconds(start);
         start = Clock::now();
-        if (!runDirectly(paths.html, direct)) {
+        if (!runDirectly(paths[OutputFormatId::Html], direct)) {
             std::fprintf(stderr, "wkhtmltopdf failed\n");
             return 1;
         }
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
             theirs.push_back(b);
         }
     }
-    if (!notifier.messages.empty() || paths.pdf.empty()) {
+    if (!notifier.messages.empty() || paths[OutputFormatId::Pdf].empty()) {
         std::fprintf(stderr, "the PDF step failed: %s\n",
                      notifier.messages.empty() ? "no PDF" : notifier.messages[0].text.c_str());
         return 1;

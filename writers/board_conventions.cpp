@@ -1,6 +1,7 @@
 #include "writers/board_conventions.h"
 
 #include "engine/safe_file.h"
+#include "writers/output_formats.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -120,9 +121,10 @@ std::ostringstream outputText() {
     return out;
 }
 
-Outcome saveWriterOutput(const WriteContext& context, const OutputKind& kind,
+Outcome saveWriterOutput(const WriteContext& context, OutputFormatId format,
                          const std::string& content, std::string& path) {
     Outcome outcome;
+    const OutputFormat& kind = outputFormat(format);
     const std::string name(kind.name);
     const std::string extension(kind.extension);
     path.clear();
@@ -152,6 +154,11 @@ Outcome saveWriterOutput(const WriteContext& context, const OutputKind& kind,
     }
     path = *reserved;
     return outcome;
+}
+
+Outcome saveWriterOutput(const WriteContext& context, OutputFormatId format,
+                         const std::string& content, OutputPaths& paths) {
+    return saveWriterOutput(context, format, content, paths[format]);
 }
 
 } // namespace kestrova

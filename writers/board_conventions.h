@@ -81,17 +81,6 @@ std::optional<std::string> findFreeOutputName(const std::string& outputBase,
 // Created or truncated, binary: the writers put their own CR LF line ends.
 std::optional<std::ofstream> openOutputText(const std::string& path);
 
-// One output format as the writer preamble names it.
-struct OutputKind {
-    std::string_view name;      // "PBN"
-    std::string_view extension; // ".pbn"
-};
-inline constexpr OutputKind kPbnOutput{"PBN", ".pbn"};
-inline constexpr OutputKind kDlmOutput{"DLM", ".dlm"};
-inline constexpr OutputKind kDupOutput{"DUP", ".dup"};
-inline constexpr OutputKind kHtmlOutput{"HTML", ".html"};
-inline constexpr OutputKind kCsvOutput{"CSV", ".csv"};
-
 // Where a writer builds its file: the classic locale, so numbers never pick up digit grouping.
 std::ostringstream outputText();
 
@@ -104,8 +93,12 @@ std::optional<std::string> reserveFreeOutputName(const std::string& outputBase,
 // What every writer does with its finished content: takes a free name, records it in `path`
 // and puts the content there whole (safe save onto the taken name). On failure the outcome
 // fails under "File error" with the format's message, the file and the reason; `path` is
-// emptied and nothing new is left behind.
-Outcome saveWriterOutput(const WriteContext& context, const OutputKind& kind,
+// emptied and nothing new is left behind. The format's name and extension come from its row in
+// the formats' table.
+Outcome saveWriterOutput(const WriteContext& context, OutputFormatId format,
                          const std::string& content, std::string& path);
+// The same into the format's entry of `paths`.
+Outcome saveWriterOutput(const WriteContext& context, OutputFormatId format,
+                         const std::string& content, OutputPaths& paths);
 
 } // namespace kestrova

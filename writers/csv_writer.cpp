@@ -37,7 +37,7 @@ Outcome writeCsv(const WriteContext& context, OutputPaths& paths) {
         out << quoted(std::to_string(board)) << ',' << quoted(HandLetters[dealerOf(board)]) << ','
             << quoted(VulnerabilityCodes[vulnerabilityOf(board)]) << kCrLf;
     }
-    outcome.add(saveWriterOutput(context, kCsvOutput, out.str(), paths.csv));
+    outcome.add(saveWriterOutput(context, OutputFormatId::Csv, out.str(), paths));
     return outcome;
 }
 

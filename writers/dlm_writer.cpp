@@ -63,7 +63,7 @@ Outcome writeDlm(const WriteContext& context, OutputPaths& paths) {
 
     out << "[STARTUP]" << kCrLf;
     out << "SuppressDeals=Yes" << kCrLf;
-    outcome.add(saveWriterOutput(context, kDlmOutput, out.str(), paths.dlm));
+    outcome.add(saveWriterOutput(context, OutputFormatId::Dlm, out.str(), paths));
     return outcome;
 }
 

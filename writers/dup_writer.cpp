@@ -49,7 +49,7 @@ Outcome writeDup(const WriteContext& context, OutputPaths& paths) {
     const DealSet& set = *context.dealSet;
     for (int b = range.from; b <= range.to; ++b)
         out << record(set.deal(b - range.first), range);
-    outcome.add(saveWriterOutput(context, kDupOutput, out.str(), paths.dup));
+    outcome.add(saveWriterOutput(context, OutputFormatId::Dup, out.str(), paths));
     return outcome;
 }
 

@@ -289,14 +289,14 @@ Outcome writeHtml(const WriteContext& context, OutputPaths& paths, bool makePdf)
         out << "</div>" << kCrLf;
     out << "</body>" << kCrLf << "</html>" << kCrLf;
 
-    outcome.add(saveWriterOutput(context, kHtmlOutput, out.str(), paths.html));
-    if (paths.html.empty())
+    outcome.add(saveWriterOutput(context, OutputFormatId::Html, out.str(), paths));
+    if (paths[OutputFormatId::Html].empty())
         return outcome; // no page: no stylesheets and no PDF
     std::error_code ec;
     fs::create_directory(fs::u8path(outputFolder + "css"), ec);
     for (const std::string& entry : stylesheets)
         copyStylesheet(context.programFolder, outputFolder, entry, outcome);
-    const std::string page = paths.html;
+    const std::string page = paths[OutputFormatId::Html];
     if (makePdf)
         outcome.add(convertToPdf(context, paths));
     outcome.file = page;

@@ -21,22 +21,30 @@ Outcome writePageAndPdf(const WriteContext& context, OutputPaths& paths) {
 
 } // namespace
 
-const std::array<OutputFormat, 6>& outputFormats() {
-    static const std::array<OutputFormat, 6> formats{{
-        {"PBN", "pbn", ".pbn", ids::kPbnFormat, ids::kOpenPbn, writePbn, &OutputPaths::pbn,
-         &OutputFormats::pbn, &WriteReport::pbn},
-        {"DLM", "dlm", ".dlm", ids::kDlmFormat, ids::kOpenDlm, writeDlm, &OutputPaths::dlm,
-         &OutputFormats::dlm, &WriteReport::dlm},
-        {"DUP", "dup", ".dup", ids::kDupFormat, ids::kOpenDup, writeDup, &OutputPaths::dup,
-         &OutputFormats::dup, &WriteReport::dup},
-        {"HTML", "html", ".html", ids::kHtmlFormat, ids::kOpenHtml, writePage, &OutputPaths::html,
-         &OutputFormats::html, &WriteReport::html},
-        {"PDF", "pdf", ".pdf", ids::kPdfFormat, ids::kOpenPdf, writePageAndPdf, &OutputPaths::pdf,
-         &OutputFormats::pdf, &WriteReport::pdf},
-        {"CSV", "csv", ".csv", ids::kCsvFormat, ids::kOpenCsv, writeCsv, &OutputPaths::csv,
-         &OutputFormats::csv, &WriteReport::csv},
+const std::array<OutputFormat, kOutputFormatCount>& outputFormats() {
+    using enum OutputFormatId;
+    // A write's fixed order: PBN, CSV, DLM, DUP, then the page with its PDF.
+    static constexpr std::array<OutputFormat, kOutputFormatCount> formats{{
+        {Pbn, "PBN", "pbn", ".pbn", ids::kPbnFormat, ids::kOpenPbn, writePbn, 0},
+        {Dlm, "DLM", "dlm", ".dlm", ids::kDlmFormat, ids::kOpenDlm, writeDlm, 2},
+        {Dup, "DUP", "dup", ".dup", ids::kDupFormat, ids::kOpenDup, writeDup, 3},
+        {Html, "HTML", "html", ".html", ids::kHtmlFormat, ids::kOpenHtml, writePage, 4},
+        {Pdf, "PDF", "pdf", ".pdf", ids::kPdfFormat, ids::kOpenPdf, writePageAndPdf, 4},
+        {Csv, "CSV", "csv", ".csv", ids::kCsvFormat, ids::kOpenCsv, writeCsv, 1},
     }};
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < formats.size(); ++i)
+                if (formats[i].id != static_cast<OutputFormatId>(i))
+                    return false;
+            return true;
+        }(),
+        "every format's row sits at its id");
     return formats;
+}
+
+const OutputFormat& outputFormat(OutputFormatId id) {
+    return outputFormats()[static_cast<std::size_t>(id)];
 }
 
 const OutputFormat* formatWithBox(int box) {
@@ -53,11 +61,11 @@ const OutputFormat* formatWithOpen(int open) {
     return nullptr;
 }
 
-const OutputFormat& formatWithResult(WriteOutcome WriteReport::*result) {
-    for (const OutputFormat& format : outputFormats())
-        if (format.result == result)
-            return format;
-    return outputFormats().front(); // every result has its row
+bool OutputFormats::any() const {
+    for (bool on : values)
+        if (on)
+            return true;
+    return false;
 }
 
 } // namespace kestrova

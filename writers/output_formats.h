@@ -1,4 +1,4 @@
-// The six output formats: what the window, the script commands and the write each need of them.
+// The output formats: what the window, the script commands and the write each need of them.
 #pragma once
 
 #include "engine/outcome.h"
@@ -10,14 +10,8 @@
 namespace kestrova {
 
 // The formats ticked in the main window's "Output formats" group.
-struct OutputFormats {
-    bool pbn = false;
-    bool dlm = false;
-    bool dup = false;
-    bool html = false;
-    bool pdf = false;
-    bool csv = false;
-    bool any() const { return pbn || dlm || dup || html || pdf || csv; }
+struct OutputFormats : PerFormat<bool> {
+    bool any() const;
 };
 
 // How one format fared in a write.
@@ -25,13 +19,7 @@ enum class WriteOutcome { NotRun, Written, Failed };
 
 // The outcome of every format of one write; the written paths are in OutputPaths. `failed` also
 // holds when a format's file was written but something it brings along was not (a stylesheet).
-struct WriteReport {
-    WriteOutcome pbn = WriteOutcome::NotRun;
-    WriteOutcome dlm = WriteOutcome::NotRun;
-    WriteOutcome dup = WriteOutcome::NotRun;
-    WriteOutcome html = WriteOutcome::NotRun;
-    WriteOutcome pdf = WriteOutcome::NotRun;
-    WriteOutcome csv = WriteOutcome::NotRun;
+struct WriteReport : PerFormat<WriteOutcome> {
     bool failed = false;
 };
 
@@ -39,24 +27,25 @@ struct WriteReport {
 using FormatWriter = Outcome (*)(const WriteContext&, OutputPaths&);
 
 struct OutputFormat {
+    OutputFormatId id;
     std::string_view name;       // "PBN": in messages and the script's lines
     std::string_view scriptName; // "pbn": SetWriteFiles takes this and the name
     std::string_view extension;  // ".pbn"; the PDF is named after its page
     int box;                     // its check box
     int open;                    // its "Open" button
     FormatWriter write;
-    std::string OutputPaths::*path;
-    bool OutputFormats::*flag;
-    WriteOutcome WriteReport::*result;
+    int writeStep; // a write runs the formats by rising step; the page and its PDF share one
 };
 
-// In the order of the window's group, which is also the order SetWriteFiles sets the boxes in
-// and lists the formats it confirms: PBN, DLM, DUP, HTML, PDF, CSV.
-const std::array<OutputFormat, 6>& outputFormats();
+// One row per OutputFormatId, in its order: the order of the window's group, which is also the
+// order SetWriteFiles sets the boxes in and lists the formats it confirms.
+const std::array<OutputFormat, kOutputFormatCount>& outputFormats();
 
-// The row of a format by its check box, its "Open" button or its result; null when none.
+// The row of a format.
+const OutputFormat& outputFormat(OutputFormatId id);
+
+// The row of a format by its check box or its "Open" button; null when none.
 const OutputFormat* formatWithBox(int box);
 const OutputFormat* formatWithOpen(int open);
-const OutputFormat& formatWithResult(WriteOutcome WriteReport::*result);
 
 } // namespace kestrova

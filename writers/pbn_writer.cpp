@@ -104,7 +104,7 @@ Outcome writePbn(const WriteContext& context, OutputPaths& paths) {
         }
         out << kCrLf;
     }
-    outcome.add(saveWriterOutput(context, kPbnOutput, out.str(), paths.pbn));
+    outcome.add(saveWriterOutput(context, OutputFormatId::Pbn, out.str(), paths));
     return outcome;
 }
 

@@ -161,10 +161,10 @@ Outcome convertToPdf(const WriteContext& context, OutputPaths& paths, PdfLogs& l
         return outcome;
     }
 
-    const std::string pdfPath = pdfPathFor(paths.html);
+    const std::string pdfPath = pdfPathFor(paths[OutputFormatId::Html]);
     outcome.file = pdfPath;
     // The button follows the file: until a whole new PDF is in place there is none to open.
-    paths.pdf.clear();
+    paths[OutputFormatId::Pdf].clear();
     const std::string temp = makeTempPdf(pdfPath);
     if (temp.empty()) {
         outcome.fail("Failed to create PDF file\n" + pdfPath + ": " + reasonText(errno),
@@ -183,7 +183,7 @@ Outcome convertToPdf(const WriteContext& context, OutputPaths& paths, PdfLogs& l
 
     Handle converter = wk.createConverter(global);
     Handle object = wk.createObjectSettings();
-    wk.setObjectSetting(object, "page", paths.html.c_str());
+    wk.setObjectSetting(object, "page", paths[OutputFormatId::Html].c_str());
     wk.setObjectSetting(object, "web.printMediaType", "true");
     if (converter) {
         wk.setErrorCallback(converter, onError);
@@ -226,7 +226,7 @@ Outcome convertToPdf(const WriteContext& context, OutputPaths& paths, PdfLogs& l
         outcome.fail("Failed to write PDF file\n" + pdfPath + ": " + reasonText(error),
                      "File error");
     } else {
-        paths.pdf = pdfPath;
+        paths[OutputFormatId::Pdf] = pdfPath;
     }
 
     saveLog(context.outputBase + "pdfErrors.txt", logs.errors, outcome);

@@ -3,6 +3,7 @@
 #include "engine/run_date.h"
 #include "kestrova_version.h"
 #include "writers/hand_record_options.h"
+#include "writers/output_format_id.h"
 
 #include <cstdint>
 #include <string>
@@ -34,13 +35,6 @@ struct WriteContext {
 };
 
 // The file each writer last produced; empty when it produced none.
-struct OutputPaths {
-    std::string pbn;
-    std::string dlm;
-    std::string dup;
-    std::string html;
-    std::string pdf;
-    std::string csv;
-};
+struct OutputPaths : PerFormat<std::string> {};
 
 } // namespace kestrova

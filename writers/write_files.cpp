@@ -2,14 +2,16 @@
 
 #include "writers/html_writer.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats,
                        OutputPaths& paths, const FormatWritten& written, const HtmlWriter& html) {
+    using enum OutputFormatId;
     WriteReport report;
-    const auto record = [&](const OutputFormat& format) {
-        report.*format.result =
-            (paths.*format.path).empty() ? WriteOutcome::Failed : WriteOutcome::Written;
+    const auto record = [&](OutputFormatId id) {
+        report[id] = paths[id].empty() ? WriteOutcome::Failed : WriteOutcome::Written;
     };
     const auto finish = [&](const Outcome& outcome) {
         report.failed = report.failed || outcome.failed;
@@ -18,25 +20,30 @@ WriteReport writeFiles(const WriteContext& context, const OutputFormats& formats
     };
     if (!formats.any())
         return report;
-    // A write's fixed order: PBN, CSV, DLM, DUP, then the page with its PDF.
-    for (WriteOutcome WriteReport::*result :
-         {&WriteReport::pbn, &WriteReport::csv, &WriteReport::dlm, &WriteReport::dup}) {
-        const OutputFormat& format = formatWithResult(result);
-        if (!(formats.*format.flag))
+    // A write's fixed order is the formats' write steps; the page and its PDF are one step.
+    std::array<const OutputFormat*, kOutputFormatCount> order{};
+    std::ranges::transform(outputFormats(), order.begin(),
+                           [](const OutputFormat& format) { return &format; });
+    std::ranges::stable_sort(order, {}, &OutputFormat::writeStep);
+    bool pageWritten = false;
+    for (const OutputFormat* format : order) {
+        if (format->id == Html || format->id == Pdf) {
+            const bool pdf = formats[Pdf];
+            if (pageWritten || !(pdf || formats[Html]))
+                continue;
+            pageWritten = true;
+            const Outcome outcome = html ? html(context, paths, pdf)
+                                         : outputFormat(pdf ? Pdf : Html).write(context, paths);
+            if (pdf)
+                record(Pdf);
+            record(Html);
+            finish(outcome);
             continue;
-        const Outcome outcome = format.write(context, paths);
-        record(format);
-        finish(outcome);
-    }
-    const bool pdf = formats.pdf;
-    if (pdf || formats.html) {
-        const Outcome outcome = html
-                                    ? html(context, paths, pdf)
-                                    : formatWithResult(pdf ? &WriteReport::pdf : &WriteReport::html)
-                                          .write(context, paths);
-        if (pdf)
-            record(formatWithResult(&WriteReport::pdf));
-        record(formatWithResult(&WriteReport::html));
+        }
+        if (!formats[format->id])
+            continue;
+        const Outcome outcome = format->write(context, paths);
+        record(format->id);
         finish(outcome);
     }
     return report;

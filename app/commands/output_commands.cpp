@@ -23,7 +23,7 @@ void OutputCommands::registerCommands(CommandRegistry& registry) {
 OutputFormats OutputCommands::formats() const {
     OutputFormats f;
     for (const OutputFormat& format : outputFormats())
-        f.*format.flag = x_.panel.isChecked(format.box);
+        f[format.id] = x_.panel.isChecked(format.box);
     return f;
 }
 
@@ -66,9 +66,9 @@ void OutputCommands::writeFiles(const std::string& from) {
         // messages are on screen: enabled only when its file is there whole.
         const auto written = [this](const WriteReport& report, const Outcome& outcome) {
             for (const OutputFormat& format : outputFormats()) {
-                if (report.*format.result != WriteOutcome::NotRun)
+                if (report[format.id] != WriteOutcome::NotRun)
                     x_.session.state.decided.openable[format.open] =
-                        report.*format.result == WriteOutcome::Written;
+                        report[format.id] == WriteOutcome::Written;
             }
             updateControls(x_.session, x_.panel);
             tell(outcome, x_.notifier);
@@ -84,8 +84,8 @@ void OutputCommands::writeFiles(const std::string& from) {
 void OutputCommands::openOutput(int id) {
     const OutputPaths& paths = x_.session.paths;
     // The path as held, even if the file has gone since; the desktop then says so.
-    if (const OutputFormat* format = formatWithOpen(id); format && !(paths.*format->path).empty())
-        x_.shell.open(paths.*format->path);
+    if (const OutputFormat* format = formatWithOpen(id); format && !paths[format->id].empty())
+        x_.shell.open(paths[format->id]);
 }
 
 } // namespace kestrova

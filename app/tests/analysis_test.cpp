@@ -111,7 +111,7 @@ void AnalysisTest::writeFilesWithAnalysisWritesEveryFormat() {
     QVERIFY(html.find(parLineHtml(c.writeContext().parTexts[0])) != std::string::npos);
     QVERIFY(html.find("Juniors &lt;U25&gt; &amp; Seniors") != std::string::npos);
     QCOMPARE(readFile(base + ".pdf").substr(0, 5), std::string("%PDF-"));
-    QCOMPARE(c.outputPaths().pdf, base + ".pdf");
+    QCOMPARE(c.outputPaths()[OutputFormatId::Pdf], base + ".pdf");
     h.click(ids::kOpenPdf);
     QCOMPARE(h.shell.opened, std::vector<std::string>{base + ".pdf"});
 }
@@ -142,8 +142,8 @@ void AnalysisTest::onlyTheImportedBoardIsSolvedAgain() {
     QCOMPARE(c.session().analysisProgress, std::vector<std::string>{"Board 4 of 4"});
     QVERIFY(c.deals().ddValid());
     QVERIFY(c.deals().trickTable(0) == first);
-    const std::string pbn = readFile(c.outputPaths().pbn);
-    QCOMPARE(c.outputPaths().pbn, h.outputs() + "club01.pbn");
+    const std::string pbn = readFile(c.outputPaths()[OutputFormatId::Pbn]);
+    QCOMPARE(c.outputPaths()[OutputFormatId::Pbn], h.outputs() + "club01.pbn");
     QCOMPARE(occurrences(pbn, "[OptimumResultTable "), 4);
 
     // A set already analysed is not analysed again: the capture leaves the last record alone.
@@ -180,8 +180,8 @@ void AnalysisTest::missingSolverLibraryWritesWithoutTables() {
     QVERIFY(!c.deals().ddValid());
     QVERIFY(c.isEnabled(ids::kOpenPbn));
     QVERIFY(c.isEnabled(ids::kOpenHtml));
-    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "OptimumResultTable"), 0);
-    QCOMPARE(occurrences(readFile(c.outputPaths().html), "ddpar"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Pbn]), "OptimumResultTable"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Html]), "ddpar"), 0);
     // The window is gone with the analysis.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<DdProgressWindow*>(w));
@@ -218,9 +218,9 @@ void AnalysisTest::cancelledAnalysisWritesNoTables() {
     QVERIFY(!csv->isChecked());
     QCOMPARE(h.notifier.messages, std::vector<test::Message>{});
     QVERIFY(!c.deals().ddValid());
-    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "OptimumResultTable"), 0);
-    QCOMPARE(occurrences(readFile(c.outputPaths().html), "ddpar"), 0);
-    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "[Board \"95"), 3);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Pbn]), "OptimumResultTable"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Html]), "ddpar"), 0);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Pbn]), "[Board \"95"), 3);
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<DdProgressWindow*>(w));
 
@@ -229,7 +229,8 @@ void AnalysisTest::cancelledAnalysisWritesNoTables() {
     QCOMPARE(c.session().analysisProgress,
              std::vector<std::string>{"Boards 950 to 952 of 950 to 952"});
     QVERIFY(c.deals().ddValid());
-    QCOMPARE(occurrences(readFile(c.outputPaths().pbn), "[OptimumResultTable "), 3);
+    QCOMPARE(occurrences(readFile(c.outputPaths()[OutputFormatId::Pbn]), "[OptimumResultTable "),
+             3);
 }
 
 void AnalysisTest::handRecordPictures() {
@@ -261,7 +262,8 @@ void AnalysisTest::handRecordPictures() {
         QCOMPARE(h.notifier.messages, std::vector<test::Message>{});
         const std::string to =
             QString::fromUtf8(folder).toStdString() + "/hand-records-" + l.layout + ".pdf";
-        fs::copy_file(h.c().outputPaths().pdf, to, fs::copy_options::overwrite_existing);
+        fs::copy_file(h.c().outputPaths()[OutputFormatId::Pdf], to,
+                      fs::copy_options::overwrite_existing);
     }
 }
 

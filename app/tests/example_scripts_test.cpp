@@ -156,8 +156,8 @@ void ExampleScriptsTest::webServiceExamplesInTheWindowAndWithoutOne() {
     QCOMPARE(filesIn(windowRun), expected);
     QVERIFY(filesIn(windowWork).empty());
     OutputFormats board;
-    board.pbn = extras.contains(QStringLiteral(".pbn"));
-    board.dup = extras.contains(QStringLiteral(".dup"));
+    board[OutputFormatId::Pbn] = extras.contains(QStringLiteral(".pbn"));
+    board[OutputFormatId::Dup] = extras.contains(QStringLiteral(".dup"));
     // Each set against its deal store file, with the event the script gave it.
     auto checkSets = [&](const fs::path& folder, const fs::path& scratch) {
         for (qsizetype i = 0; i < sets.size(); ++i) {

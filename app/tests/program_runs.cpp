@@ -47,7 +47,8 @@ std::set<std::string> filesIn(const fs::path& folder) {
 
 OutputFormats boardFileFormats() {
     OutputFormats formats;
-    formats.pbn = formats.dlm = formats.dup = formats.csv = true;
+    formats[OutputFormatId::Pbn] = formats[OutputFormatId::Dlm] = formats[OutputFormatId::Dup] =
+        formats[OutputFormatId::Csv] = true;
     return formats;
 }
 
@@ -67,7 +68,8 @@ void checkAgainstStore(const std::string& base, const WriteContext& run, int boa
     writeFiles(again, formats, paths,
                [&](const WriteReport&, const Outcome& outcome) { tell(outcome, notifier); });
     QVERIFY(notifier.messages.empty());
-    for (const std::string& path : {paths.pbn, paths.dlm, paths.dup, paths.csv}) {
+    for (const std::string& path : {paths[OutputFormatId::Pbn], paths[OutputFormatId::Dlm],
+                                    paths[OutputFormatId::Dup], paths[OutputFormatId::Csv]}) {
         if (path.empty())
             continue; // a format not asked for
         const std::string written = base + fs::path(path).extension().string();

@@ -244,7 +244,7 @@ void ScriptingTest::wholeRunFromEntropyFileToWrittenFiles() {
     QVERIFY(!c.isEnabled(ids::kMakeDeals));
     for (int id : {ids::kOpenPbn, ids::kOpenDlm, ids::kOpenDup, ids::kOpenCsv})
         QVERIFY(c.isEnabled(id));
-    QCOMPARE(c.outputPaths().pbn, base + ".pbn");
+    QCOMPARE(c.outputPaths()[OutputFormatId::Pbn], base + ".pbn");
 
     QCOMPARE(filesIn(work), (std::set<std::string>{"monday.ksv", "monday.pbn", "monday.dlm",
                                                    "monday.dup", "monday.csv"}));

@@ -44,7 +44,7 @@ struct SavedSet {
         context.outputBase = outputBase;
         OutputPaths paths;
         tell(writePbn(context, paths), notifier);
-        pbnPath = QString::fromStdString(paths.pbn);
+        pbnPath = QString::fromStdString(paths[OutputFormatId::Pbn]);
     }
 
     test::TempDir dir;

@@ -96,7 +96,8 @@ class SetMaker {
         tell(writeDlm(context, paths), notifier);
         tell(writeDup(context, paths), notifier);
         tell(writeCsv(context, paths), notifier);
-        return {paths.pbn, paths.dlm, paths.dup, paths.csv};
+        return {paths[OutputFormatId::Pbn], paths[OutputFormatId::Dlm], paths[OutputFormatId::Dup],
+                paths[OutputFormatId::Csv]};
     }
 
     TempDir dir;

@@ -1,4 +1,5 @@
 #include "writers/board_conventions.h"
+#include "writers/output_formats.h"
 
 #include "testsupport/deal_builders.h"
 #include "testsupport/recording_notifier.h"
@@ -251,8 +252,9 @@ TEST(OpenOutputText, TruncatesAndWritesBytesUnchanged) {
 }
 
 TEST(WriterPreamble, FailureMessagesNameTheFormatTheFileAndTheReason) {
-    const OutputKind kinds[] = {kPbnOutput, kDlmOutput, kDupOutput, kHtmlOutput, kCsvOutput};
-    for (const OutputKind& kind : kinds) {
+    using enum OutputFormatId;
+    for (const OutputFormatId format : {Pbn, Dlm, Dup, Html, Csv}) {
+        const OutputFormat& kind = outputFormat(format);
         SCOPED_TRACE(std::string(kind.name));
         TempDir dir;
         WriteContext context;
@@ -268,7 +270,7 @@ TEST(WriterPreamble, FailureMessagesNameTheFormatTheFileAndTheReason) {
             std::ofstream(context.outputBase + number + extension) << "x";
         }
         std::string path = "earlier file";
-        Outcome outcome = saveWriterOutput(context, kind, "content", path);
+        Outcome outcome = saveWriterOutput(context, format, "content", path);
         EXPECT_EQ(path, "");
         EXPECT_TRUE(outcome.failed);
         EXPECT_EQ(outcome.notices, (std::vector<Notice>{{"Failed to find free filename for " + name,
@@ -277,7 +279,7 @@ TEST(WriterPreamble, FailureMessagesNameTheFormatTheFileAndTheReason) {
         // Free name but the folder does not exist.
         context.outputBase = dir.file("missing/Club");
         path = "earlier file";
-        outcome = saveWriterOutput(context, kind, "content", path);
+        outcome = saveWriterOutput(context, format, "content", path);
         EXPECT_EQ(path, "");
         EXPECT_TRUE(outcome.failed);
         EXPECT_EQ(outcome.file, context.outputBase + extension);
@@ -293,7 +295,7 @@ TEST(WriterPreamble, RecordsTheCreatedPathAndItsContent) {
     WriteContext context;
     context.outputBase = dir.file("Club");
     std::string path;
-    const Outcome outcome = saveWriterOutput(context, kHtmlOutput, "a\r\nb", path);
+    const Outcome outcome = saveWriterOutput(context, OutputFormatId::Html, "a\r\nb", path);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(path, dir.file("Club.html"));
     EXPECT_EQ(outcome.file, path);
@@ -316,8 +318,8 @@ TEST(WriterPreamble, TakersAtOnceEachGetTheirOwnName) {
         for (int k = 0; k < kTakers; ++k) {
             takers.emplace_back([&, k] {
                 start.arrive_and_wait();
-                outcomes[k] =
-                    saveWriterOutput(context, kPbnOutput, "taker " + std::to_string(k), paths[k]);
+                outcomes[k] = saveWriterOutput(context, OutputFormatId::Pbn,
+                                               "taker " + std::to_string(k), paths[k]);
             });
         }
     }

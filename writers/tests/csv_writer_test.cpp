@@ -39,7 +39,7 @@ TEST(CsvWriter, BoardLines) {
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(c.holdings)});
         tell(writeCsv(run.context, run.paths), run.notifier);
-        const std::string file = readFile(run.paths.csv);
+        const std::string file = readFile(run.paths[OutputFormatId::Csv]);
         EXPECT_EQ(crlfLines(file),
                   (std::vector<std::string>{R"("Velmora Bridge Club","2020.05.17","Spring Pairs")",
                                             c.line}));
@@ -71,7 +71,7 @@ TEST(CsvWriter, HeadingLine) {
         run.context.date = c.date;
         run.setBoards(1, {sampleIndex(1)});
         tell(writeCsv(run.context, run.paths), run.notifier);
-        const auto lines = crlfLines(readFile(run.paths.csv));
+        const auto lines = crlfLines(readFile(run.paths[OutputFormatId::Csv]));
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], c.heading);
     }
@@ -83,7 +83,7 @@ TEST(CsvWriter, RangeWithinTheSet) {
     run.context.fromBoard = 12;
     run.context.toBoard = 14;
     tell(writeCsv(run.context, run.paths), run.notifier);
-    const auto lines = crlfLines(readFile(run.paths.csv));
+    const auto lines = crlfLines(readFile(run.paths[OutputFormatId::Csv]));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines[1].ends_with(R"(,"12","W","NS")")) << lines[1];
     EXPECT_TRUE(lines[2].ends_with(R"(,"13","N","All")")) << lines[2];
@@ -93,7 +93,7 @@ TEST(CsvWriter, RangeWithinTheSet) {
     WriterRun single;
     single.setBoards(12, {sampleIndex(3)});
     tell(writeCsv(single.context, single.paths), single.notifier);
-    EXPECT_EQ(crlfLines(readFile(single.paths.csv))[1], lines[1]);
+    EXPECT_EQ(crlfLines(readFile(single.paths[OutputFormatId::Csv]))[1], lines[1]);
 }
 
 } // namespace

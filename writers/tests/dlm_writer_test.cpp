@@ -105,7 +105,7 @@ TEST(DlmWriter, WorkedExampleBoardLine) {
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(test::exampleHoldings())});
         tell(writeDlm(run.context, run.paths), run.notifier);
-        const DlmFile file = parse(readFile(run.paths.dlm));
+        const DlmFile file = parse(readFile(run.paths[OutputFormatId::Dlm]));
         ASSERT_EQ(file.boards.size(), 99u);
         EXPECT_EQ(file.boards[c.board - 1].second, c.line);
         EXPECT_TRUE(run.notifier.messages.empty());
@@ -118,7 +118,7 @@ TEST(DlmWriter, PlaceholderDealEncodesLikeAnyOtherDeal) {
     run.setBoards(3, {encodeDeal(test::holdingsFrom("AKQJT98765432...", ".AKQJT98765432..",
                                                     "..AKQJT98765432.", "...AKQJT98765432"))});
     tell(writeDlm(run.context, run.paths), run.notifier);
-    const DlmFile file = parse(readFile(run.paths.dlm));
+    const DlmFile file = parse(readFile(run.paths[OutputFormatId::Dlm]));
     ASSERT_EQ(file.boards.size(), 99u);
     EXPECT_EQ(file.boards[2].second, std::string("Board 03=") + kPlaceholder + "013");
 }
@@ -127,7 +127,7 @@ TEST(DlmWriter, PlaceholderLines) {
     WriterRun run;
     run.setBoards(50, {encodeDeal(test::exampleHoldings())});
     tell(writeDlm(run.context, run.paths), run.notifier);
-    const DlmFile file = parse(readFile(run.paths.dlm));
+    const DlmFile file = parse(readFile(run.paths[OutputFormatId::Dlm]));
     ASSERT_EQ(file.boards.size(), 99u);
     EXPECT_EQ(file.boards[0].second, "Board 01=aaaaaabffffffkkkkkklpppppp015");
     EXPECT_EQ(file.boards[13].second, "Board 14=aaaaaabffffffkkkkkklpppppp000");
@@ -172,7 +172,7 @@ TEST(DlmWriter, RangesAndRenumbering) {
         run.context.toBoard = c.to;
         tell(writeDlm(run.context, run.paths), run.notifier);
 
-        const DlmFile file = parse(readFile(run.paths.dlm));
+        const DlmFile file = parse(readFile(run.paths[OutputFormatId::Dlm]));
         EXPECT_EQ(file.header,
                   header(std::to_string(c.printedFrom), std::to_string(c.printedTo), c.checksum));
         expectSlots(file, c.printedFrom, c.printedTo, c.lastSlot);
@@ -192,7 +192,7 @@ TEST(DlmWriter, SameDealChecksumFollowsTheBoardNumber) {
     const DealIndex deal = sampleIndex(3);
     run.setBoards(1, {deal, deal});
     tell(writeDlm(run.context, run.paths), run.notifier);
-    const DlmFile file = parse(readFile(run.paths.dlm));
+    const DlmFile file = parse(readFile(run.paths[OutputFormatId::Dlm]));
     ASSERT_EQ(file.boards.size(), 99u);
     const std::string one = file.boards[0].second.substr(9);
     const std::string two = file.boards[1].second.substr(9);

@@ -57,7 +57,7 @@ TEST(DupWriter, WorkedExampleRecord) {
     WriterRun run;
     run.setBoards(1, {encodeDeal(test::exampleHoldings())});
     tell(writeDup(run.context, run.paths), run.notifier);
-    EXPECT_EQ(readFile(run.paths.dup), kExampleRecord);
+    EXPECT_EQ(readFile(run.paths[OutputFormatId::Dup]), kExampleRecord);
     EXPECT_TRUE(run.notifier.messages.empty());
 }
 
@@ -65,7 +65,7 @@ TEST(DupWriter, ThirtyTwoBoardsAreFixedRecordsWithoutLineEnds) {
     WriterRun run;
     run.setSampleBoards(1, 32);
     tell(writeDup(run.context, run.paths), run.notifier);
-    const std::string file = readFile(run.paths.dup);
+    const std::string file = readFile(run.paths[OutputFormatId::Dup]);
     ASSERT_EQ(file.size(), 4992u);
     EXPECT_EQ(file.find_first_of("\r\n"), std::string::npos);
     for (size_t k = 0; k < 32; ++k) {
@@ -96,7 +96,7 @@ TEST(DupWriter, VoidsLeaveOnlyTheirMarker) {
     run.setBoards(1, {encodeDeal(test::holdingsFrom(".AKQJT98.AKQJT9.", "AKQJT98..8765.AK",
                                                     "765432.765.432.Q", ".432..JT98765432"))});
     tell(writeDup(run.context, run.paths), run.notifier);
-    const std::string file = readFile(run.paths.dup);
+    const std::string file = readFile(run.paths[OutputFormatId::Dup]);
     ASSERT_EQ(file.size(), kRecord);
     EXPECT_EQ(file.substr(0, 26), "14151617181920272829303132");
     EXPECT_EQ(file.substr(26, 26), "01020304050607333435364041");
@@ -137,7 +137,7 @@ TEST(DupWriter, RangeNumbersAndRenumbering) {
         run.context.fromBoard = c.from;
         run.context.toBoard = c.to;
         tell(writeDup(run.context, run.paths), run.notifier);
-        const std::string file = readFile(run.paths.dup);
+        const std::string file = readFile(run.paths[OutputFormatId::Dup]);
         const int records = c.to - c.from + 1;
         ASSERT_EQ(file.size(), kRecord * records);
 
@@ -145,9 +145,9 @@ TEST(DupWriter, RangeNumbersAndRenumbering) {
         WriterRun single;
         for (int k = 0; k < records; ++k) {
             single.setBoards(1, {sampleIndex(c.from - c.first + k + 1)});
-            single.paths.dup.clear();
+            single.paths[OutputFormatId::Dup].clear();
             tell(writeDup(single.context, single.paths), single.notifier);
-            const std::string alone = readFile(single.paths.dup);
+            const std::string alone = readFile(single.paths[OutputFormatId::Dup]);
             ASSERT_EQ(alone.size(), kRecord);
             const std::string record = file.substr(k * kRecord, kRecord);
             EXPECT_EQ(record.substr(0, 146), alone.substr(0, 146)) << k;

@@ -172,19 +172,19 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     std::string* path = nullptr;
     if (c.format == "pbn") {
         tell(writePbn(context, paths), notifier);
-        path = &paths.pbn;
+        path = &paths[OutputFormatId::Pbn];
     } else if (c.format == "dlm") {
         tell(writeDlm(context, paths), notifier);
-        path = &paths.dlm;
+        path = &paths[OutputFormatId::Dlm];
     } else if (c.format == "dup") {
         tell(writeDup(context, paths), notifier);
-        path = &paths.dup;
+        path = &paths[OutputFormatId::Dup];
     } else if (c.format == "csv") {
         tell(writeCsv(context, paths), notifier);
-        path = &paths.csv;
+        path = &paths[OutputFormatId::Csv];
     } else if (c.format == "html") {
         tell(writeHtml(context, paths, false), notifier);
-        path = &paths.html;
+        path = &paths[OutputFormatId::Html];
     } else {
         throw std::runtime_error("unknown format " + c.format);
     }

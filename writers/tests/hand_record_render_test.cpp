@@ -134,13 +134,13 @@ TEST(HandRecordRender, ExtremeHandsStayInsideTheirBoxesInEveryLayout) {
         r.context.handRecord.tenInDigits = c.ten;
         r.context.handRecord.language = c.language;
         tell(writeHtml(r.context, r.paths, false), r.notifier);
-        ASSERT_FALSE(r.paths.html.empty());
+        ASSERT_FALSE(r.paths[OutputFormatId::Html].empty());
         const std::string pdf = r.dir.file("measured.pdf");
         // The options the PDF step gives the program, and the measuring script.
         const Output render =
             run({"/usr/bin/wkhtmltopdf", "--quiet", "--enable-local-file-access", "--page-size",
                  paperSizeFor(r.context.handRecord), "--orientation", "Portrait", "--run-script",
-                 script, r.paths.html, pdf});
+                 script, r.paths[OutputFormatId::Html], pdf});
         ASSERT_EQ(render.status, 0) << render.text;
         // Kept for people to look at only when a folder is named.
         if (const char* folder = std::getenv("KESTROVA_SCREENSHOT_DIR"))
@@ -323,10 +323,11 @@ TEST(HandRecordRender, PdfOnLetterPaperWithTheEventAndDateAsItsTitle) {
         r.context.handRecord.paper = c.paper;
         tell(writeHtml(r.context, r.paths, true), r.notifier);
         EXPECT_TRUE(r.notifier.messages.empty());
-        ASSERT_FALSE(r.paths.pdf.empty());
-        EXPECT_EQ(pdfInfo(r.paths.pdf, "Page size"), c.pageSize);
-        EXPECT_EQ(pdfInfo(r.paths.pdf, "Pages"), "1"); // the 24 boards fit the sheet
-        EXPECT_EQ(pdfInfo(r.paths.pdf, "Title"), c.title);
+        ASSERT_FALSE(r.paths[OutputFormatId::Pdf].empty());
+        EXPECT_EQ(pdfInfo(r.paths[OutputFormatId::Pdf], "Page size"), c.pageSize);
+        EXPECT_EQ(pdfInfo(r.paths[OutputFormatId::Pdf], "Pages"),
+                  "1"); // the 24 boards fit the sheet
+        EXPECT_EQ(pdfInfo(r.paths[OutputFormatId::Pdf], "Title"), c.title);
     }
 }
 

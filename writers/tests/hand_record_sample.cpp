@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     tell(writeHtml(context, paths, true), notifier);
     for (const auto& m : notifier.messages)
         std::printf("%s | %s\n", m.caption.c_str(), m.text.c_str());
-    std::printf("%s\n%s\n", paths.html.c_str(), paths.pdf.c_str());
-    return paths.pdf.empty() ? 1 : 0;
+    std::printf("%s\n%s\n", paths[OutputFormatId::Html].c_str(),
+                paths[OutputFormatId::Pdf].c_str());
+    return paths[OutputFormatId::Pdf].empty() ? 1 : 0;
 }

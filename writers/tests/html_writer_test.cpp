@@ -33,7 +33,8 @@ struct HtmlRun : WriterRun {
     }
     std::string write() {
         tell(writeHtml(context, paths, false), notifier);
-        return paths.html.empty() ? std::string() : readFile(paths.html);
+        return paths[OutputFormatId::Html].empty() ? std::string()
+                                                   : readFile(paths[OutputFormatId::Html]);
     }
 };
 
@@ -125,13 +126,13 @@ TEST(HtmlStylesheets, CopyThatCannotBeWrittenFailsTheWriteAndNamesTheFile) {
     std::ofstream(run.dir.path() / "css") << "a file where the folder belongs";
     const Outcome outcome = writeHtml(run.context, run.paths, false);
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(outcome.file, run.paths.html);
+    EXPECT_EQ(outcome.file, run.paths[OutputFormatId::Html]);
     EXPECT_EQ(outcome.notices, (std::vector<Notice>{{"Failed to copy stylesheet\n" +
                                                          run.dir.file("css/KestrovaLayout6x4.css") +
                                                          ": Not a directory",
                                                      "File error"}}));
     // The page itself is whole and can be opened.
-    EXPECT_TRUE(fs::is_regular_file(run.paths.html));
+    EXPECT_TRUE(fs::is_regular_file(run.paths[OutputFormatId::Html]));
 }
 
 TEST(HtmlPages, PageAndDealBoxesCountFromTheFirstWrittenBoard) {
@@ -299,7 +300,8 @@ TEST(HtmlText, LangAttributeComesFromTheLanguageSheetsName) {
         run.setSampleBoards(1, 1);
         run.context.handRecord.language = c.language;
         const std::string page = run.write();
-        EXPECT_EQ(page.find(std::string(c.html) + "\r\n<head>"), sizeof("<!DOCTYPE html>\r\n") - 1);
+        EXPECT_EQ(page.find(std::string(c.html) + "\r\n<head>"),
+                  sizeof("<!DOCTYPE html>\r\n") - 1);
     }
 }
 
@@ -323,14 +325,14 @@ TEST(HtmlFailures, NoPageMeansNoStylesheetsAndNoPdf) {
     HtmlRun run;
     run.setSampleBoards(1, 1);
     run.context.outputBase = run.dir.file("missing/Club");
-    run.paths.pdf = "earlier.pdf";
+    run.paths[OutputFormatId::Pdf] = "earlier.pdf";
     tell(writeHtml(run.context, run.paths, true), run.notifier);
     EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{"Failed to create HTML file\n" +
                                                                 run.dir.file("missing/Club.html") +
                                                                 ": No such file or directory",
                                                             "File error"}}));
-    EXPECT_EQ(run.paths.html, "");
-    EXPECT_EQ(run.paths.pdf, "earlier.pdf");
+    EXPECT_EQ(run.paths[OutputFormatId::Html], "");
+    EXPECT_EQ(run.paths[OutputFormatId::Pdf], "earlier.pdf");
     EXPECT_FALSE(fs::exists(run.dir.file("missing")));
 }
 

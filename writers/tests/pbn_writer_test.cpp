@@ -53,7 +53,7 @@ TEST(PbnWriter, DealValueStartsWithTheDealerAndGoesClockwise) {
         WriterRun run;
         run.setBoards(c.board, {encodeDeal(c.holdings)});
         tell(writePbn(run.context, run.paths), run.notifier);
-        const auto block = boardBlock(readFile(run.paths.pbn), c.board);
+        const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), c.board);
         ASSERT_EQ(block.size(), 7u);
         EXPECT_EQ(block[6], tagLine("Deal", c.deal));
     }
@@ -73,7 +73,7 @@ TEST(PbnWriter, BlockOfBoardFour) {
         tagLine("Dealer", "W"),
         tagLine("Vulnerable", "All"),
         tagLine("Deal", "W:432.765.T98.AKQJ AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98")};
-    EXPECT_EQ(boardBlock(readFile(run.paths.pbn), 4), expected);
+    EXPECT_EQ(boardBlock(readFile(run.paths[OutputFormatId::Pbn]), 4), expected);
     EXPECT_TRUE(run.notifier.messages.empty());
 }
 
@@ -84,7 +84,7 @@ TEST(PbnWriter, FileFraming) {
     run.context.date = {2021, 1, 2, 6};
     run.setBoards(1, {sampleIndex(1), sampleIndex(2)});
     tell(writePbn(run.context, run.paths), run.notifier);
-    const std::string file = readFile(run.paths.pbn);
+    const std::string file = readFile(run.paths[OutputFormatId::Pbn]);
     // Title line straight into the first block; an empty line after each block; CR LF only.
     EXPECT_EQ(file.rfind("% Created by Kestrova alpha 0.30\r\n[Event \"\"]\r\n[Site \"\"]\r\n"
                          "[Date \"2021.01.02\"]\r\n[Board \"1\"]\r\n",
@@ -102,7 +102,7 @@ TEST(PbnWriter, EmptyRangeWritesOnlyTheTitle) {
     run.context.fromBoard = 2;
     run.context.toBoard = 1;
     tell(writePbn(run.context, run.paths), run.notifier);
-    EXPECT_EQ(readFile(run.paths.pbn), "% Created by Kestrova alpha 0.30\r\n");
+    EXPECT_EQ(readFile(run.paths[OutputFormatId::Pbn]), "% Created by Kestrova alpha 0.30\r\n");
 }
 
 TEST(PbnWriter, TrickTableOnlyWhenAskedForAndValid) {
@@ -146,7 +146,7 @@ TEST(PbnWriter, TrickTableOnlyWhenAskedForAndValid) {
             run.set.markAnalysed();
         run.context.solveDoubleDummy = c.solve;
         tell(writePbn(run.context, run.paths), run.notifier);
-        const auto block = boardBlock(readFile(run.paths.pbn), 3);
+        const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), 3);
         ASSERT_GE(block.size(), 7u);
         const std::vector<std::string> tail(block.begin() + 7, block.end());
         EXPECT_EQ(tail, c.solve && c.valid ? expectedTable : std::vector<std::string>{});
@@ -191,7 +191,7 @@ TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
         run.set.markAnalysed();
         run.context.solveDoubleDummy = true;
         tell(writePbn(run.context, run.paths), run.notifier);
-        const auto block = boardBlock(readFile(run.paths.pbn), c.board);
+        const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), c.board);
         ASSERT_EQ(block.size(), 7u + 21u + c.tags.size());
         EXPECT_EQ(block[7], "[OptimumResultTable \"Declarer; Denomination\\2R; Result\\2R\"]");
         EXPECT_EQ(std::vector<std::string>(block.begin() + 28, block.end()), c.tags);
@@ -204,7 +204,7 @@ TEST(PbnWriter, ParTagsFollowTheTableUnderEachBoardsVulnerability) {
     run.set.markAnalysed();
     run.context.solveDoubleDummy = true;
     tell(writePbn(run.context, run.paths), run.notifier);
-    const auto block = boardBlock(readFile(run.paths.pbn), 1);
+    const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), 1);
     ASSERT_EQ(block.size(), 30u);
     EXPECT_EQ(block[28], "[OptimumScore \"NS 0\"]");
     EXPECT_EQ(block[29], "[ParContract \"Pass\"]");
@@ -236,7 +236,7 @@ TEST(PbnWriter, BoardNumbersAboveNinetyNineStayAsTheyAre) {
     run.setSampleBoards(100, 32);
     run.context.fromBoard = 130;
     tell(writePbn(run.context, run.paths), run.notifier);
-    const std::string file = readFile(run.paths.pbn);
+    const std::string file = readFile(run.paths[OutputFormatId::Pbn]);
     EXPECT_TRUE(run.notifier.messages.empty());
     EXPECT_EQ(boardBlock(file, 129), std::vector<std::string>{});
     // Board 130 deals like board 2, 131 like board 3.
@@ -257,7 +257,7 @@ TEST(PbnWriter, QuotesAndBackslashesInTagValuesAreEscaped) {
     run.context.site = "Room 2\\B \"East\"";
     run.setBoards(1, {sampleIndex(1)});
     tell(writePbn(run.context, run.paths), run.notifier);
-    const auto block = boardBlock(readFile(run.paths.pbn), 1);
+    const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), 1);
     ASSERT_EQ(block.size(), 7u);
     EXPECT_EQ(block[0], "[Event \"The \\\"Velmora\\\" Cup\"]");
     EXPECT_EQ(block[1], "[Site \"Room 2\\\\B \\\"East\\\"\"]");
@@ -269,7 +269,7 @@ TEST(PbnWriter, NonAsciiTextIsCopiedAsUtf8) {
                        "benhavn [Br\xC3\xB8nd]";
     run.setBoards(1, {sampleIndex(1)});
     tell(writePbn(run.context, run.paths), run.notifier);
-    const auto block = boardBlock(readFile(run.paths.pbn), 1);
+    const auto block = boardBlock(readFile(run.paths[OutputFormatId::Pbn]), 1);
     ASSERT_EQ(block.size(), 7u);
     EXPECT_EQ(block[1], "[Site \"K\xC3\xB8"
                         "benhavn [Br\xC3\xB8nd]\"]");
@@ -279,9 +279,9 @@ TEST(PbnWriter, NameSearchAndItsFailure) {
     WriterRun run;
     run.setBoards(1, {sampleIndex(1)});
     tell(writePbn(run.context, run.paths), run.notifier);
-    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club.pbn"));
+    EXPECT_EQ(run.paths[OutputFormatId::Pbn], run.dir.file("2020-05-17 Club.pbn"));
     tell(writePbn(run.context, run.paths), run.notifier);
-    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club01.pbn"));
+    EXPECT_EQ(run.paths[OutputFormatId::Pbn], run.dir.file("2020-05-17 Club01.pbn"));
     EXPECT_TRUE(run.notifier.messages.empty());
 
     for (int n = 2; n <= 99; ++n) {
@@ -290,7 +290,7 @@ TEST(PbnWriter, NameSearchAndItsFailure) {
         std::ofstream(run.dir.file(name)) << "x";
     }
     tell(writePbn(run.context, run.paths), run.notifier);
-    EXPECT_EQ(run.paths.pbn, "");
+    EXPECT_EQ(run.paths[OutputFormatId::Pbn], "");
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_EQ(run.notifier.messages[0],
               (test::Message{"Failed to find free filename for PBN", "File error"}));

@@ -29,7 +29,7 @@ struct PdfRun {
         return path;
     }
     void convert(const std::string& pagePath) {
-        paths.html = pagePath;
+        paths[OutputFormatId::Html] = pagePath;
         tell(convertToPdf(context, paths, logs), notifier);
     }
     bool isPdf(const std::string& path) const { return readFile(path).rfind("%PDF-", 0) == 0; }
@@ -56,8 +56,8 @@ TEST(PdfConversion, PageGivesThePdfOfItsNameAndQuietRunsKeepOldLogs) {
     for (const char* name : {"Name", "Name07"}) {
         SCOPED_TRACE(name);
         run.convert(run.page(std::string(name) + ".html"));
-        EXPECT_EQ(run.paths.pdf, run.dir.file(std::string(name) + ".pdf"));
-        EXPECT_TRUE(run.isPdf(run.paths.pdf));
+        EXPECT_EQ(run.paths[OutputFormatId::Pdf], run.dir.file(std::string(name) + ".pdf"));
+        EXPECT_TRUE(run.isPdf(run.paths[OutputFormatId::Pdf]));
         EXPECT_EQ(run.logs.errors, "");
         EXPECT_EQ(run.logs.warnings, "");
     }
@@ -87,7 +87,7 @@ TEST(PdfConversion, WarningsOnlyWriteTheWarningLogAndTheNextRunStartsEmpty) {
 TEST(PdfConversion, FailedConversionReportsTheCodeEmptiesThePathAndLogsTheErrors) {
     PdfRun run;
     std::ofstream(run.dir.file("Gone.pdf")) << "earlier pdf";
-    run.paths.pdf = run.dir.file("Gone.pdf");
+    run.paths[OutputFormatId::Pdf] = run.dir.file("Gone.pdf");
     run.convert(run.dir.file("Gone.html"));
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_EQ(run.notifier.messages[0].caption, "Pdf creation error");
@@ -96,7 +96,7 @@ TEST(PdfConversion, FailedConversionReportsTheCodeEmptiesThePathAndLogsTheErrors
     EXPECT_EQ(run.notifier.messages[0].text.substr(0, head.size()), head);
     EXPECT_EQ(run.notifier.messages[0].text.substr(head.size()),
               run.logs.errors.substr(0, run.logs.errors.find("\r\n")));
-    EXPECT_EQ(run.paths.pdf, "");
+    EXPECT_EQ(run.paths[OutputFormatId::Pdf], "");
     // An earlier PDF of that name stays whole, and no part of a new one is left anywhere.
     EXPECT_EQ(readFile(run.dir.file("Gone.pdf")), "earlier pdf");
     for (const auto& entry : fs::directory_iterator(run.dir.path()))
@@ -138,11 +138,11 @@ TEST(PdfConversion, LibraryProblemsLeaveThePdfPathAsItWas) {
         SCOPED_TRACE(c.name);
         PdfRun run;
         run.context.wkhtmltoxDLL = c.library;
-        run.paths.pdf = "earlier.pdf";
+        run.paths[OutputFormatId::Pdf] = "earlier.pdf";
         run.logs.warnings = "from the last run\r\n";
         run.convert(run.page("Name.html", true));
         EXPECT_EQ(run.notifier.messages, (std::vector<Message>{{c.message, "DLL error"}}));
-        EXPECT_EQ(run.paths.pdf, "earlier.pdf");
+        EXPECT_EQ(run.paths[OutputFormatId::Pdf], "earlier.pdf");
         EXPECT_FALSE(fs::exists(run.dir.file("Name.pdf")));
         EXPECT_FALSE(fs::exists(run.dir.file("ClubpdfWarnings.txt")));
     }

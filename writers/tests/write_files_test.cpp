@@ -14,8 +14,20 @@ namespace fs = std::filesystem;
 using test::Message;
 using test::WriterRun;
 
+using enum OutputFormatId;
+
+OutputFormats formatsOf(std::initializer_list<OutputFormatId> ticked) {
+    OutputFormats formats;
+    for (const OutputFormatId id : ticked)
+        formats[id] = true;
+    return formats;
+}
+
 OutputFormats allFormats() {
-    return {true, true, true, true, true, true};
+    OutputFormats formats;
+    for (const OutputFormat& format : outputFormats())
+        formats[format.id] = true;
+    return formats;
 }
 
 // Stands in for the HTML hand records: notes the call, and names files unless told to fail.
@@ -29,9 +41,9 @@ struct FakeHtml {
             Outcome outcome;
             outcome.note(makePdf ? "html+pdf" : "html", "fake");
             outcome.failed = fail;
-            paths.html = fail ? "" : context.outputBase + ".html";
+            paths[Html] = fail ? "" : context.outputBase + ".html";
             if (makePdf && !fail)
-                paths.pdf = context.outputBase + ".pdf";
+                paths[Pdf] = context.outputBase + ".pdf";
             return outcome;
         };
     }
@@ -51,12 +63,12 @@ WriteReport write(WriterRun& run, const OutputFormats& formats, const HtmlWriter
 
 void expectButtons(const WriteReport& b, WriteOutcome pbn, WriteOutcome dlm, WriteOutcome dup,
                    WriteOutcome html, WriteOutcome pdf, WriteOutcome csv) {
-    EXPECT_EQ(b.pbn, pbn);
-    EXPECT_EQ(b.dlm, dlm);
-    EXPECT_EQ(b.dup, dup);
-    EXPECT_EQ(b.html, html);
-    EXPECT_EQ(b.pdf, pdf);
-    EXPECT_EQ(b.csv, csv);
+    EXPECT_EQ(b[Pbn], pbn);
+    EXPECT_EQ(b[Dlm], dlm);
+    EXPECT_EQ(b[Dup], dup);
+    EXPECT_EQ(b[Html], html);
+    EXPECT_EQ(b[Pdf], pdf);
+    EXPECT_EQ(b[Csv], csv);
 }
 
 constexpr WriteOutcome U = WriteOutcome::NotRun;
@@ -66,7 +78,7 @@ constexpr WriteOutcome D = WriteOutcome::Failed;
 TEST(WriteFiles, NothingSelectedDoesNothing) {
     WriterRun run;
     run.setSampleBoards(1, 4);
-    run.paths.pbn = "earlier.pbn";
+    run.paths[Pbn] = "earlier.pbn";
     FakeHtml html;
     const OutputFormats none{};
     EXPECT_FALSE(none.any());
@@ -74,7 +86,7 @@ TEST(WriteFiles, NothingSelectedDoesNothing) {
     expectButtons(buttons, U, U, U, U, U, U);
     EXPECT_TRUE(html.calls.empty());
     EXPECT_TRUE(run.notifier.messages.empty());
-    EXPECT_EQ(run.paths.pbn, "earlier.pbn");
+    EXPECT_EQ(run.paths[Pbn], "earlier.pbn");
     EXPECT_TRUE(fs::is_empty(run.dir.path()));
 }
 
@@ -101,7 +113,7 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
     EXPECT_TRUE(buttons.failed);
     // The PDF path was never reached, so it still opens the earlier file.
     expectButtons(buttons, D, D, D, D, E, D);
-    EXPECT_EQ(run.paths.pdf, "a.pdf");
+    EXPECT_EQ(run.paths[Pdf], "a.pdf");
 }
 
 TEST(WriteFiles, EachFormatIsReportedBeforeTheNextWriterRuns) {
@@ -113,12 +125,12 @@ TEST(WriteFiles, EachFormatIsReportedBeforeTheNextWriterRuns) {
     const auto reported = [&](const WriteReport& report) {
         std::string line;
         for (const OutputFormat& format : outputFormats()) {
-            if (report.*format.result != U)
-                line += std::string(format.scriptName) + (report.*format.result == E ? "+ " : "- ");
+            if (report[format.id] != U)
+                line += std::string(format.scriptName) + (report[format.id] == E ? "+ " : "- ");
         }
         events.push_back(line + "after " + std::to_string(run.notifier.messages.size()));
     };
-    const OutputFormats formats{true, false, false, true, true, true};
+    const OutputFormats formats = formatsOf({Pbn, Html, Pdf, Csv});
     write(run, formats, html.writer(), reported);
     EXPECT_EQ(events, (std::vector<std::string>{"pbn+ after 0", "pbn+ csv+ after 0",
                                                 "pbn+ html+ pdf+ csv+ after 0"}));
@@ -134,14 +146,14 @@ TEST(WriteFiles, OneFailureLeavesTheOthersWritten) {
                       n);
         std::ofstream(run.dir.file(name)) << "x";
     }
-    const OutputFormats formats{true, true, true, false, false, true};
+    const OutputFormats formats = formatsOf({Pbn, Dlm, Dup, Csv});
     const WriteReport buttons = write(run, formats);
     EXPECT_EQ(run.notifier.messages,
               (std::vector<Message>{{"Failed to find free filename for PBN", "File error"}}));
     EXPECT_TRUE(buttons.failed);
     expectButtons(buttons, D, E, E, U, U, E);
-    EXPECT_EQ(run.paths.pbn, "");
-    for (const std::string* path : {&run.paths.csv, &run.paths.dlm, &run.paths.dup}) {
+    EXPECT_EQ(run.paths[Pbn], "");
+    for (const std::string* path : {&run.paths[Csv], &run.paths[Dlm], &run.paths[Dup]}) {
         EXPECT_TRUE(fs::is_regular_file(*path)) << *path;
         EXPECT_GT(fs::file_size(*path), 0u) << *path;
     }
@@ -165,8 +177,8 @@ TEST(WriteFiles, HtmlStepAndItsButtons) {
         run.setSampleBoards(1, 2);
         FakeHtml html;
         OutputFormats formats{};
-        formats.html = c.html;
-        formats.pdf = c.pdf;
+        formats[Html] = c.html;
+        formats[Pdf] = c.pdf;
         const WriteReport buttons = write(run, formats, html.writer());
         EXPECT_EQ(html.calls, c.calls);
         expectButtons(buttons, U, U, U, c.htmlButton, c.pdfButton, U);
@@ -193,16 +205,16 @@ TEST(WriteFiles, WithoutAnHtmlWriterTheHandRecordsAndTheirPdfAreWritten) {
         run.setSampleBoards(1, 2);
         run.context.wkhtmltoxDLL = c.library;
         OutputFormats formats{};
-        formats.pdf = true;
-        formats.csv = true;
+        formats[Pdf] = true;
+        formats[Csv] = true;
         const WriteReport buttons = write(run, formats);
         expectButtons(buttons, U, U, U, E, c.pdfButton, E);
         EXPECT_EQ(buttons.failed, c.pdfButton == D);
-        EXPECT_EQ(run.paths.html, run.dir.file("2020-05-17 Club.html"));
-        EXPECT_TRUE(fs::is_regular_file(run.paths.html));
-        EXPECT_EQ(run.paths.pdf.empty(), c.pdfButton == D);
-        if (!run.paths.pdf.empty()) {
-            EXPECT_EQ(test::readFile(run.paths.pdf).substr(0, 5), "%PDF-");
+        EXPECT_EQ(run.paths[Html], run.dir.file("2020-05-17 Club.html"));
+        EXPECT_TRUE(fs::is_regular_file(run.paths[Html]));
+        EXPECT_EQ(run.paths[Pdf].empty(), c.pdfButton == D);
+        if (!run.paths[Pdf].empty()) {
+            EXPECT_EQ(test::readFile(run.paths[Pdf]).substr(0, 5), "%PDF-");
         }
         EXPECT_EQ(run.notifier.messages, c.messages);
     }
@@ -212,12 +224,12 @@ TEST(WriteFiles, SecondPbnWriteTakesTheNumberedName) {
     WriterRun run;
     run.setSampleBoards(1, 2);
     OutputFormats formats{};
-    formats.pbn = true;
+    formats[Pbn] = true;
     expectButtons(write(run, formats), E, U, U, U, U, U);
-    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club.pbn"));
+    EXPECT_EQ(run.paths[Pbn], run.dir.file("2020-05-17 Club.pbn"));
     expectButtons(write(run, formats), E, U, U, U, U, U);
-    EXPECT_EQ(run.paths.pbn, run.dir.file("2020-05-17 Club01.pbn"));
-    EXPECT_TRUE(fs::is_regular_file(run.paths.pbn));
+    EXPECT_EQ(run.paths[Pbn], run.dir.file("2020-05-17 Club01.pbn"));
+    EXPECT_TRUE(fs::is_regular_file(run.paths[Pbn]));
     EXPECT_TRUE(run.notifier.messages.empty());
 }
 

@@ -36,7 +36,7 @@ struct LimitRun : WriterRun {
     WriteReport writeAll() {
         OutputFormats formats;
         for (const OutputFormat& format : outputFormats())
-            formats.*format.flag = true;
+            formats[format.id] = true;
         return writeFiles(context, formats, paths,
                           [this](const WriteReport&, const Outcome& o) { tell(o, notifier); });
     }
@@ -57,7 +57,7 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
         ASSERT_FALSE(report.failed);
         ASSERT_TRUE(run.notifier.messages.empty());
         for (const OutputFormat& format : outputFormats())
-            reference[std::string(format.scriptName)] = readFile(run.paths.*format.path);
+            reference[std::string(format.scriptName)] = readFile(run.paths[format.id]);
     }
     ASSERT_TRUE(isWholePdf(reference["pdf"]));
     // The limits: nothing at all, then exactly each text file's size, then room for all.
@@ -108,25 +108,25 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
             SCOPED_TRACE(name);
             anyFailed = anyFailed || !fits;
             if (fits) {
-                EXPECT_EQ(report.*format.result, WriteOutcome::Written);
-                EXPECT_EQ(run.paths.*format.path, path);
+                EXPECT_EQ(report[format.id], WriteOutcome::Written);
+                EXPECT_EQ(run.paths[format.id], path);
                 if (name == "pdf") {
                     EXPECT_TRUE(isWholePdf(readFile(path)));
                 } else {
                     EXPECT_EQ(readFile(path), whole);
                 }
             } else {
-                EXPECT_EQ(report.*format.result, WriteOutcome::Failed);
-                EXPECT_EQ(run.paths.*format.path, "");
+                EXPECT_EQ(report[format.id], WriteOutcome::Failed);
+                EXPECT_EQ(run.paths[format.id], "");
                 EXPECT_FALSE(fs::exists(path));
             }
         }
         EXPECT_EQ(report.failed, anyFailed);
         // The board files' messages in the order of the write; each names its file and why.
         std::vector<Message> expected;
-        for (auto result :
-             {&WriteReport::pbn, &WriteReport::csv, &WriteReport::dlm, &WriteReport::dup}) {
-            const OutputFormat& format = formatWithResult(result);
+        for (OutputFormatId id :
+             {OutputFormatId::Pbn, OutputFormatId::Csv, OutputFormatId::Dlm, OutputFormatId::Dup}) {
+            const OutputFormat& format = outputFormat(id);
             if (reference[std::string(format.scriptName)].size() > limit)
                 expected.push_back({"Failed to write " + std::string(format.name) + " file\n" +
                                         run.context.outputBase + "01" +

@@ -19,23 +19,23 @@ TEST(WriterFailures, FileThatCannotBeCreated) {
     using Writer = Outcome (*)(const WriteContext&, OutputPaths&);
     const struct {
         Writer write;
-        std::string OutputPaths::*path;
+        OutputFormatId format;
         const char* message;
         const char* extension;
     } cases[] = {
-        {writePbn, &OutputPaths::pbn, "Failed to create PBN file", ".pbn"},
-        {writeCsv, &OutputPaths::csv, "Failed to create CSV file", ".csv"},
-        {writeDlm, &OutputPaths::dlm, "Failed to create DLM file", ".dlm"},
-        {writeDup, &OutputPaths::dup, "Failed to create DUP file", ".dup"},
+        {writePbn, OutputFormatId::Pbn, "Failed to create PBN file", ".pbn"},
+        {writeCsv, OutputFormatId::Csv, "Failed to create CSV file", ".csv"},
+        {writeDlm, OutputFormatId::Dlm, "Failed to create DLM file", ".dlm"},
+        {writeDup, OutputFormatId::Dup, "Failed to create DUP file", ".dup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         WriterRun run;
         run.setBoards(1, {sampleIndex(1)});
         run.context.outputBase = run.dir.file("missing folder/Club");
-        run.paths.*c.path = "earlier file";
+        run.paths[c.format] = "earlier file";
         const Outcome outcome = c.write(run.context, run.paths);
-        EXPECT_EQ(run.paths.*c.path, "");
+        EXPECT_EQ(run.paths[c.format], "");
         EXPECT_TRUE(outcome.failed);
         // The message goes on to name the file and the system's reason.
         const std::string file = run.context.outputBase + c.extension;
