@@ -1,16 +1,17 @@
 #include "main_window.h"
 
-#include "engine/control_ids.h"
 #include "app/controller.h"
-#include "app/folder_chooser.h"
 #include "app/dialog_layout.h"
+#include "app/folder_chooser.h"
 #include "app/number_box.h"
 #include "app/open_files.h"
 #include "app/program_icon.h"
 #include "app/qt_seams.h"
 #include "app/range_selector.h"
 #include "app/window_access.h"
+#include "engine/control_ids.h"
 #include "engine/deal_maker.h"
+#include "writers/output_formats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -256,29 +257,21 @@ void MainWindow::buildControls() {
     controls_.rangeLabel = label(QString(), du(455, 348, 120, 8), ids::kRangeLabel);
 
     button(ids::kWriteFiles, QStringLiteral("Write files"), du(20, 351, 50, 14), false);
+    // One box per output format, 44 units apart, each with its "Open" button below it.
+    constexpr int kFormatPitch = 44;
+    const int formatCount = static_cast<int>(outputFormats().size());
     auto* formatGroup = new QGroupBox(QStringLiteral("Output formats"), central);
-    formatGroup->setGeometry(du(100, 349, 294, 34));
-    const struct {
-        int id;
-        const char* text;
-        int x;
-        int open;
-        int openX;
-    } formats[] = {
-        {ids::kPbnFormat, "PBN", 122, ids::kOpenPbn, 113},
-        {ids::kDlmFormat, "DLM", 166, ids::kOpenDlm, 157},
-        {ids::kDupFormat, "DUP", 210, ids::kOpenDup, 201},
-        {ids::kHtmlFormat, "HTML", 254, ids::kOpenHtml, 245},
-        {ids::kPdfFormat, "PDF", 298, ids::kOpenPdf, 289},
-        {ids::kCsvFormat, "CSV", 342, ids::kOpenCsv, 333},
-    };
-    for (const auto& f : formats) {
-        auto* box = new QCheckBox(QString::fromUtf8(f.text), central);
-        box->setGeometry(du(f.x, 362, 33, 10));
-        w.insert(f.id, box);
+    formatGroup->setGeometry(du(100, 349, 30 + kFormatPitch * formatCount, 34));
+    for (int k = 0; k < formatCount; ++k) {
+        const OutputFormat& f = outputFormats()[static_cast<std::size_t>(k)];
+        auto* box =
+            new QCheckBox(QString::fromUtf8(f.name.data(), qsizetype(f.name.size())), central);
+        box->setGeometry(du(122 + kFormatPitch * k, 362, 33, 10));
+        w.insert(f.box, box);
     }
-    for (const auto& f : formats)
-        button(f.open, QStringLiteral("Open"), du(f.openX, 386, 28, 14), false);
+    for (int k = 0; k < formatCount; ++k)
+        button(outputFormats()[static_cast<std::size_t>(k)].open, QStringLiteral("Open"),
+               du(113 + kFormatPitch * k, 386, 28, 14), false);
     button(ids::kCssSettings, QStringLiteral("CSS Settings"), du(20, 369, 50, 14));
     button(ids::kExit, QStringLiteral("Exit"), du(588, 386, 50, 14));
     // The group boxes are frames behind their controls.

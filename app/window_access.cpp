@@ -1,8 +1,9 @@
 #include "app/window_access.h"
 
-#include "engine/control_ids.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
+#include "engine/control_ids.h"
+#include "writers/output_formats.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -137,16 +138,16 @@ void makeWindowAccessible(const Controls& c) {
     } opens[] = {
         {ids::kOpenImage, "Open image file", "an image file as the entropy source"},
         {ids::kOpenSound, "Open sound file", "a sound file as the entropy source"},
-        {ids::kOpenPbn, "Open PBN file", "the PBN file written last"},
-        {ids::kOpenDlm, "Open DLM file", "the DLM file written last"},
-        {ids::kOpenDup, "Open DUP file", "the DUP file written last"},
-        {ids::kOpenHtml, "Open HTML file", "the HTML file written last"},
-        {ids::kOpenPdf, "Open PDF file", "the PDF file written last"},
-        {ids::kOpenCsv, "Open CSV file", "the CSV file written last"},
     };
     for (const auto& o : opens)
         describe(w.value(o.id), QString::fromUtf8(o.name),
                  QStringLiteral("Opens ") + QString::fromUtf8(o.what));
+    // "Open PBN file": opens the PBN file written last.
+    for (const OutputFormat& format : outputFormats()) {
+        const QString name = QString::fromUtf8(format.name.data(), qsizetype(format.name.size()));
+        describe(w.value(format.open), QStringLiteral("Open ") + name + QStringLiteral(" file"),
+                 QStringLiteral("Opens the ") + name + QStringLiteral(" file written last"));
+    }
 
     // Every other control says its own caption; one without a caption takes it from its label.
     nameButtonsByCaption(c.boards->window());

@@ -62,6 +62,9 @@ constexpr int kRangeFrom = 1069;
 constexpr int kRangeTo = 1070;
 constexpr int kDupFormat = 1071;
 constexpr int kOpenDup = 1072;
+// The LIN box and its "Open" button, numbered after the last control of the dialogs.
+constexpr int kLinFormat = 1093;
+constexpr int kOpenLin = 1094;
 constexpr int kScriptLoadEntropyFile = 1084;
 
 constexpr int kSaveSnap = 32771;

@@ -8,7 +8,7 @@
 namespace kestrova {
 
 // One per row of the formats' table, in the order of the window's "Output formats" group.
-enum class OutputFormatId { Pbn, Dlm, Dup, Html, Pdf, Csv, Count };
+enum class OutputFormatId { Pbn, Dlm, Dup, Html, Pdf, Csv, Lin, Count };
 
 inline constexpr std::size_t kOutputFormatCount = static_cast<std::size_t>(OutputFormatId::Count);
 

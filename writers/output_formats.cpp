@@ -5,6 +5,7 @@
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
 #include "writers/html_writer.h"
+#include "writers/lin_writer.h"
 #include "writers/pbn_writer.h"
 
 namespace kestrova {
@@ -23,14 +24,15 @@ Outcome writePageAndPdf(const WriteContext& context, OutputPaths& paths) {
 
 const std::array<OutputFormat, kOutputFormatCount>& outputFormats() {
     using enum OutputFormatId;
-    // A write's fixed order: PBN, CSV, DLM, DUP, then the page with its PDF.
+    // A write's fixed order: PBN, CSV, LIN, DLM, DUP, then the page with its PDF.
     static constexpr std::array<OutputFormat, kOutputFormatCount> formats{{
         {Pbn, "PBN", "pbn", ".pbn", ids::kPbnFormat, ids::kOpenPbn, writePbn, 0},
-        {Dlm, "DLM", "dlm", ".dlm", ids::kDlmFormat, ids::kOpenDlm, writeDlm, 2},
-        {Dup, "DUP", "dup", ".dup", ids::kDupFormat, ids::kOpenDup, writeDup, 3},
-        {Html, "HTML", "html", ".html", ids::kHtmlFormat, ids::kOpenHtml, writePage, 4},
-        {Pdf, "PDF", "pdf", ".pdf", ids::kPdfFormat, ids::kOpenPdf, writePageAndPdf, 4},
+        {Dlm, "DLM", "dlm", ".dlm", ids::kDlmFormat, ids::kOpenDlm, writeDlm, 3},
+        {Dup, "DUP", "dup", ".dup", ids::kDupFormat, ids::kOpenDup, writeDup, 4},
+        {Html, "HTML", "html", ".html", ids::kHtmlFormat, ids::kOpenHtml, writePage, 5},
+        {Pdf, "PDF", "pdf", ".pdf", ids::kPdfFormat, ids::kOpenPdf, writePageAndPdf, 5},
         {Csv, "CSV", "csv", ".csv", ids::kCsvFormat, ids::kOpenCsv, writeCsv, 1},
+        {Lin, "LIN", "lin", ".lin", ids::kLinFormat, ids::kOpenLin, writeLin, 2},
     }};
     static_assert(
         [] {

@@ -14,7 +14,7 @@ using FormatWritten = std::function<void(const WriteReport& report, const Outcom
 // Writes the HTML hand records, and the PDF from them when makePdf (writeHtml in the program).
 using HtmlWriter = std::function<Outcome(const WriteContext&, OutputPaths&, bool makePdf)>;
 
-// Runs the selected writers in the order PBN, CSV, DLM, DUP, then HTML (with PDF when pdf is
+// Runs the selected writers in the order PBN, CSV, LIN, DLM, DUP, then HTML (with PDF when pdf is
 // set, which implies HTML). One writer's failure never stops the others. A format that was run is
 // Written when it produced a file and Failed otherwise; formats not selected stay NotRun; the
 // report fails when any writer's outcome did. Without an HTML writer given, writeHtml runs.

@@ -39,6 +39,7 @@ const Named kDecided[] = {
     {"OpenHtml", ids::kOpenHtml},
     {"OpenPdf", ids::kOpenPdf},
     {"OpenCsv", ids::kOpenCsv},
+    {"OpenLin", ids::kOpenLin},
     {"SaveSnap", ids::kSaveSnap},
     {"SaveWav", ids::kSaveWav},
     {"HtmlBox", ids::kHtmlFormat},
@@ -114,7 +115,7 @@ Step importAll(int count) {
 Step scriptFormats(std::vector<int> named) {
     return [named](WindowHarness& h) {
         for (int id : {ids::kPbnFormat, ids::kDlmFormat, ids::kDupFormat, ids::kHtmlFormat,
-                       ids::kPdfFormat, ids::kCsvFormat}) {
+                       ids::kPdfFormat, ids::kCsvFormat, ids::kLinFormat}) {
             const bool on = std::find(named.begin(), named.end(), id) != named.end();
             h.c().scriptWindow().setChecked(id, on);
             h.c().scriptWindow().command(id, {});
@@ -256,6 +257,23 @@ void EnablingTest::commandSequencesDecideEveryControl() {
          after(kDealt32, {tick(ids::kPbnFormat), tick(ids::kCsvFormat), answerSave("written"),
                           command(ids::kWriteFiles)}),
          kFiles + "SaveDeals ClearDeals ViewDeals WriteFiles OpenPbn OpenCsv", kSpentPool},
+        // LIN, a format added beside CSV: its box and its "Open" button follow CSV's rules.
+        {"32 dealt, LIN ticked", nullptr, after(kDealt32, {tick(ids::kLinFormat)}),
+         kFiles + "SaveDeals ClearDeals ViewDeals WriteFiles", kSpentPool},
+        {"32 dealt, LIN ticked and unticked", nullptr,
+         after(kDealt32, {tick(ids::kLinFormat), tick(ids::kLinFormat)}),
+         kFiles + "SaveDeals ClearDeals ViewDeals", kSpentPool},
+        {"32 dealt, LIN and CSV written", nullptr,
+         after(kDealt32, {tick(ids::kLinFormat), tick(ids::kCsvFormat), answerSave("lin"),
+                          command(ids::kWriteFiles)}),
+         kFiles + "SaveDeals ClearDeals ViewDeals WriteFiles OpenCsv OpenLin", kSpentPool},
+        {"a format ticked before Get Entropy: LIN too stays unwritable until dealt",
+         nullptr,
+         {tick(ids::kLinFormat), pickBoards(40), command(ids::kGetEntropy)},
+         kFiles + "ClearEntropy SaveEntropy MakeDeals"},
+        {"32 dealt, a script ticks LIN", nullptr,
+         after(kDealt32, {scriptFormats({ids::kLinFormat})}),
+         kFiles + "SaveDeals ClearDeals ViewDeals WriteFiles", kSpentPool, 0},
         {"32 dealt, PBN write cancelled at the name", nullptr,
          after(kDealt32, {tick(ids::kPbnFormat), cancelDialog(), command(ids::kWriteFiles)}),
          kFiles + "SaveDeals ClearDeals ViewDeals WriteFiles", kSpentPool},

@@ -76,13 +76,14 @@ std::string text(int id, const std::string& value) {
     return "text " + std::to_string(id) + " " + value;
 }
 struct Formats {
-    bool pbn = false, dlm = false, dup = false, html = false, pdf = false, csv = false;
+    bool pbn = false, dlm = false, dup = false, html = false, pdf = false, csv = false, lin = false;
 };
-// SetWriteFiles sets each of the six format boxes, in the window's order, and clicks it.
+// SetWriteFiles sets each of the format boxes, in the window's order, and clicks it.
 Events formatBoxes(const Formats& f) {
     const std::pair<int, bool> boxes[] = {{ids::kPbnFormat, f.pbn}, {ids::kDlmFormat, f.dlm},
                                           {ids::kDupFormat, f.dup}, {ids::kHtmlFormat, f.html},
-                                          {ids::kPdfFormat, f.pdf}, {ids::kCsvFormat, f.csv}};
+                                          {ids::kPdfFormat, f.pdf}, {ids::kCsvFormat, f.csv},
+                                          {ids::kLinFormat, f.lin}};
     Events events;
     for (const auto& [id, on] : boxes) {
         events.push_back(check(id, on));
@@ -347,6 +348,15 @@ const std::vector<Case>& cases() {
          "SetWriteFiles: DLM, DUP, HTML, CSV files will be written\n",
          formatBoxes({.dlm = true, .dup = true, .html = true, .csv = true})},
         {"SetWriteFiles()", true, "SetWriteFiles: no files will be written\n", formatBoxes({})},
+        // LIN, the newest format, by either spelling and listed after CSV.
+        {"SetWriteFiles('lin')", true, "SetWriteFiles: LIN files will be written\n",
+         formatBoxes({.lin = true})},
+        {"SetWriteFiles('LIN', 'pbn', 'csv')", true,
+         "SetWriteFiles: PBN, CSV, LIN files will be written\n",
+         formatBoxes({.pbn = true, .csv = true, .lin = true})},
+        {"SetWriteFiles('Lin')", true,
+         "SetWriteFiles: argument Lin not recognized\nSetWriteFiles: no files will be written\n",
+         formatBoxes({}), nullptr, true},
         // Writing
         {"WriteFiles()", true, "Files written\n", {command(ids::kWriteFiles)}, enableAll},
         {"WriteFiles()", false, "Not ready to write files\n", {}, nullptr, true},

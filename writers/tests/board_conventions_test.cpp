@@ -253,7 +253,7 @@ TEST(OpenOutputText, TruncatesAndWritesBytesUnchanged) {
 
 TEST(WriterPreamble, FailureMessagesNameTheFormatTheFileAndTheReason) {
     using enum OutputFormatId;
-    for (const OutputFormatId format : {Pbn, Dlm, Dup, Html, Csv}) {
+    for (const OutputFormatId format : {Pbn, Dlm, Dup, Html, Csv, Lin}) {
         const OutputFormat& kind = outputFormat(format);
         SCOPED_TRACE(std::string(kind.name));
         TempDir dir;

@@ -62,13 +62,15 @@ WriteReport write(WriterRun& run, const OutputFormats& formats, const HtmlWriter
 }
 
 void expectButtons(const WriteReport& b, WriteOutcome pbn, WriteOutcome dlm, WriteOutcome dup,
-                   WriteOutcome html, WriteOutcome pdf, WriteOutcome csv) {
+                   WriteOutcome html, WriteOutcome pdf, WriteOutcome csv,
+                   WriteOutcome lin = WriteOutcome::NotRun) {
     EXPECT_EQ(b[Pbn], pbn);
     EXPECT_EQ(b[Dlm], dlm);
     EXPECT_EQ(b[Dup], dup);
     EXPECT_EQ(b[Html], html);
     EXPECT_EQ(b[Pdf], pdf);
     EXPECT_EQ(b[Csv], csv);
+    EXPECT_EQ(b[Lin], lin);
 }
 
 constexpr WriteOutcome U = WriteOutcome::NotRun;
@@ -95,7 +97,7 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
     WriterRun run;
     run.setSampleBoards(1, 4);
     run.context.outputBase = run.dir.file("missing/Club");
-    run.paths = {"a.pbn", "a.dlm", "a.dup", "a.html", "a.pdf", "a.csv"};
+    run.paths = {"a.pbn", "a.dlm", "a.dup", "a.html", "a.pdf", "a.csv", "a.lin"};
     FakeHtml html;
     html.fail = true;
     const WriteReport buttons = write(run, allFormats(), html.writer());
@@ -104,15 +106,13 @@ TEST(WriteFiles, OrderAndFailuresThatDoNotStopTheRest) {
                            ": No such file or directory",
                        "File error"};
     };
-    const std::vector<Message> expected = {createFailed("PBN", ".pbn"),
-                                           createFailed("CSV", ".csv"),
-                                           createFailed("DLM", ".dlm"),
-                                           createFailed("DUP", ".dup"),
-                                           {"html+pdf", "fake"}};
+    const std::vector<Message> expected = {createFailed("PBN", ".pbn"), createFailed("CSV", ".csv"),
+                                           createFailed("LIN", ".lin"), createFailed("DLM", ".dlm"),
+                                           createFailed("DUP", ".dup"), {"html+pdf", "fake"}};
     EXPECT_EQ(run.notifier.messages, expected);
     EXPECT_TRUE(buttons.failed);
     // The PDF path was never reached, so it still opens the earlier file.
-    expectButtons(buttons, D, D, D, D, E, D);
+    expectButtons(buttons, D, D, D, D, E, D, D);
     EXPECT_EQ(run.paths[Pdf], "a.pdf");
 }
 

@@ -124,8 +124,8 @@ TEST(WriteFilesUnderASizeLimit, EachFileIsWholeOrAbsentAndEveryFailureIsTold) {
         EXPECT_EQ(report.failed, anyFailed);
         // The board files' messages in the order of the write; each names its file and why.
         std::vector<Message> expected;
-        for (OutputFormatId id :
-             {OutputFormatId::Pbn, OutputFormatId::Csv, OutputFormatId::Dlm, OutputFormatId::Dup}) {
+        for (OutputFormatId id : {OutputFormatId::Pbn, OutputFormatId::Csv, OutputFormatId::Lin,
+                                  OutputFormatId::Dlm, OutputFormatId::Dup}) {
             const OutputFormat& format = outputFormat(id);
             if (reference[std::string(format.scriptName)].size() > limit)
                 expected.push_back({"Failed to write " + std::string(format.name) + " file\n" +

@@ -1,6 +1,7 @@
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
+#include "writers/lin_writer.h"
 #include "writers/pbn_writer.h"
 
 #include "writer_fixture.h"
@@ -25,6 +26,7 @@ TEST(WriterFailures, FileThatCannotBeCreated) {
     } cases[] = {
         {writePbn, OutputFormatId::Pbn, "Failed to create PBN file", ".pbn"},
         {writeCsv, OutputFormatId::Csv, "Failed to create CSV file", ".csv"},
+        {writeLin, OutputFormatId::Lin, "Failed to create LIN file", ".lin"},
         {writeDlm, OutputFormatId::Dlm, "Failed to create DLM file", ".dlm"},
         {writeDup, OutputFormatId::Dup, "Failed to create DUP file", ".dup"},
     };
