@@ -14,7 +14,7 @@ namespace kestrova {
 // Board files of 99 boards are well under a megabyte even with trick tables.
 constexpr size_t kMaxBoardFileBytes = 8 << 20;
 
-enum class BoardFormat { Pbn, Dlm, Dup, Csv };
+enum class BoardFormat { Pbn, Dlm, Dup, Csv, Lin };
 
 // By the file's extension, in any case; nothing for any other.
 std::optional<BoardFormat> boardFormatOf(const std::string& path);

@@ -69,7 +69,8 @@ std::string rangeText(int from, int to) {
 std::string checkBoardFile(const BoardFile& file, const std::vector<Deal>& setDeals,
                            const BoardRange& range, std::string& summary) {
     std::vector<Expected> expected;
-    const bool carriesDealer = file.format == BoardFormat::Pbn || file.format == BoardFormat::Csv;
+    const bool carriesDealer = file.format == BoardFormat::Pbn || file.format == BoardFormat::Csv ||
+                               file.format == BoardFormat::Lin;
     RenumberedRange printed{range.first, range.from, range.to};
     if (file.format == BoardFormat::Dlm || file.format == BoardFormat::Dup) {
         printed = machineNumbers(range, file.format == BoardFormat::Dlm ? 99 : 999);

@@ -10,6 +10,7 @@ constexpr size_t kMaxFileBoards = 1000;
 
 std::optional<BoardFile> readPbn(std::string_view bytes, ReadFailure& failure);
 std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure);
+std::optional<BoardFile> readLin(std::string_view bytes, ReadFailure& failure);
 std::optional<BoardFile> readDlm(std::string_view bytes, ReadFailure& failure);
 std::optional<BoardFile> readDup(std::string_view bytes, ReadFailure& failure);
 

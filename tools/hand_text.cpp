@@ -27,6 +27,8 @@ std::optional<BoardFormat> boardFormatOf(const std::string& path) {
         return BoardFormat::Dup;
     if (ext == "csv")
         return BoardFormat::Csv;
+    if (ext == "lin")
+        return BoardFormat::Lin;
     return std::nullopt;
 }
 
@@ -40,6 +42,8 @@ std::string_view formatName(BoardFormat format) {
         return "DUP";
     case BoardFormat::Csv:
         return "CSV";
+    case BoardFormat::Lin:
+        return "LIN";
     }
     return "?";
 }

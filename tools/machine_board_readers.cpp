@@ -215,6 +215,8 @@ std::optional<BoardFile> readBoardFile(std::string_view bytes, BoardFormat forma
         return readDup(bytes, failure);
     case BoardFormat::Csv:
         return readCsv(bytes, failure);
+    case BoardFormat::Lin:
+        return readLin(bytes, failure);
     }
     return std::nullopt;
 }

@@ -200,8 +200,8 @@ class Verification {
     void checkFile(const NamedBytes& file, const BoardRange& range) {
         const auto format = boardFormatOf(file.name);
         if (!format) {
-            unreadable(file.name + ": not a board file the program writes (.pbn, .dlm, .dup or "
-                                   ".csv)");
+            unreadable(file.name + ": not a board file the program writes (.pbn, .dlm, .dup, "
+                                   ".csv or .lin)");
             return;
         }
         ReadFailure failure;
@@ -271,7 +271,7 @@ std::vector<std::string> boardFilesBeside(const std::string& setPath) {
     const auto dot = setPath.rfind('.');
     const std::string base = dot == std::string::npos ? setPath : setPath.substr(0, dot);
     std::vector<std::string> files;
-    for (const char* extension : {".pbn", ".dlm", ".dup", ".csv"}) {
+    for (const char* extension : {".pbn", ".dlm", ".dup", ".csv", ".lin"}) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(base + extension, ec))
             files.push_back(base + extension);

@@ -43,8 +43,8 @@ VerifyReport verifySet(const std::string& setPath, const std::vector<std::string
                        const VerifyOptions& options = {});
 
 // The board files written beside a deal store file under its own name (the path less its
-// extension, then .pbn, .dlm, .dup, .csv) that exist, in that order. Files numbered 01 to 99 by
-// a later write are not guessed at.
+// extension, then .pbn, .dlm, .dup, .csv, .lin) that exist, in that order. Files numbered 01 to
+// 99 by a later write are not guessed at.
 std::vector<std::string> boardFilesBeside(const std::string& setPath);
 
 // The lowest board number the board files that can be read print (for DLM and DUP, the first of

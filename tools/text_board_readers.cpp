@@ -1,4 +1,4 @@
-// PBN and CSV: board numbers, dealer and vulnerability as letters, hands as rank letters.
+// PBN, CSV and LIN: board numbers, dealer and vulnerability as letters, hands as rank letters.
 #include "tools/board_file.h"
 #include "tools/board_readers.h"
 
@@ -58,6 +58,27 @@ bool readPbnDeal(std::string_view value, FileBoard& board) {
     }
     setDeal(board, holdings);
     return true;
+}
+
+// LIN's "S...H...D...C..." as "....": the suit letters in order, each followed by its ranks.
+std::optional<std::array<uint32_t, kSuits>> parseLinHand(std::string_view text) {
+    constexpr std::string_view kSuitLetters = "SHDC";
+    std::string dotted;
+    size_t suit = 0;
+    for (char c : text) {
+        if (suit < kSuitLetters.size() && c == kSuitLetters[suit]) {
+            if (suit > 0)
+                dotted += '.';
+            ++suit;
+        } else if (suit == 0) {
+            return std::nullopt;
+        } else {
+            dotted += c;
+        }
+    }
+    if (suit != kSuitLetters.size())
+        return std::nullopt;
+    return parseHandText(dotted);
 }
 
 } // namespace
@@ -206,6 +227,90 @@ std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
             failure.what = "more boards than any board file holds";
             return std::nullopt;
         }
+        setDeal(board, holdings);
+        file.boards.push_back(std::move(board));
+    }
+    return file;
+}
+
+// One board a line: "qx|o1|md|3S...,S...,S...,S...|rh||ah|Board 1|sv|o|pg||", tag and value
+// pairs between bars. md holds the dealer as BBO counts seats (1 South, 2 West, 3 North, 4 East)
+// and the hands in that order; a fourth hand left out is the cards the other three lack.
+std::optional<BoardFile> readLin(std::string_view bytes, ReadFailure& failure) {
+    BoardFile file{BoardFormat::Lin, {}, {}, {}, {}, {}};
+    constexpr std::array<int, 4> kSeatHands = {2, 3, 0, 1}; // South, West, North, East
+    constexpr std::string_view kVulnerabilityLetters = "oneb";
+    LineReader lines(bytes);
+    std::string_view line;
+    auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
+        failure.line = lines.lineNumber();
+        failure.what = what;
+        return std::nullopt;
+    };
+    while (lines.next(line)) {
+        if (line.empty() && lines.atEnd())
+            break;
+        std::optional<int> number;
+        std::string_view deal;
+        int vulnerability = -1;
+        size_t pos = 0;
+        for (size_t pairs = 0; pos < line.size() && pairs < 64; ++pairs) {
+            const auto bar = line.find('|', pos);
+            const auto next = bar == std::string_view::npos ? bar : line.find('|', bar + 1);
+            if (next == std::string_view::npos)
+                return fail("expected tag|value| pairs, found " + quoted(line.substr(pos)));
+            const auto tag = line.substr(pos, bar - pos);
+            const auto value = line.substr(bar + 1, next - bar - 1);
+            if (tag == "qx") {
+                if (value.empty() || value[0] != 'o' || !(number = boardNumber(value.substr(1))))
+                    return fail("expected a board such as qx|o1|, found " + quoted(value));
+            } else if (tag == "md") {
+                deal = value;
+            } else if (tag == "sv") {
+                const auto at = value.size() == 1 ? kVulnerabilityLetters.find(value[0])
+                                                  : std::string_view::npos;
+                if (at == std::string_view::npos)
+                    return fail("expected a vulnerability o, n, e or b, found " + quoted(value));
+                vulnerability = static_cast<int>(at);
+            }
+            pos = next + 1;
+        }
+        if (!number || deal.empty() || vulnerability < 0)
+            return fail("expected qx, md and sv on the board's line, found " + quoted(line));
+        if (deal[0] < '1' || deal[0] > '4')
+            return fail("expected a dealer 1 to 4 at the start of md, found " + quoted(deal));
+        FileBoard board{*number, "line " + std::to_string(lines.lineNumber()),   std::nullopt,
+                        {},      kSeatHands[static_cast<size_t>(deal[0] - '1')], vulnerability};
+        std::vector<std::string_view> hands;
+        for (size_t start = 1; hands.size() < 5;) {
+            const auto comma = deal.find(',', start);
+            hands.push_back(deal.substr(
+                start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+        if (hands.size() < 3 || hands.size() > 4)
+            return fail("expected three or four hands in md, found " + quoted(deal));
+        Holdings holdings{};
+        std::array<uint32_t, kSuits> seen{};
+        for (size_t seat = 0; seat < 4; ++seat) {
+            auto& hand = holdings[static_cast<size_t>(kSeatHands[seat])];
+            if (seat == 3 && (hands.size() == 3 || hands[3].empty())) {
+                for (size_t suit = 0; suit < kSuits; ++suit)
+                    hand[suit] = kFullSuit & ~seen[suit];
+                break;
+            }
+            const auto masks = parseLinHand(hands[seat]);
+            if (!masks)
+                return fail("expected a hand such as SAKQJHT98D765C432, found " +
+                            quoted(hands[seat]));
+            hand = *masks;
+            for (size_t suit = 0; suit < kSuits; ++suit)
+                seen[suit] |= hand[suit];
+        }
+        if (file.boards.size() >= kMaxFileBoards)
+            return fail("more boards than any board file holds");
         setDeal(board, holdings);
         file.boards.push_back(std::move(board));
     }

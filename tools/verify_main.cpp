@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "Usage: kestrova-verify [--first N] [--boards FROM-TO] SET.ksv [BOARDFILE...]\n"
     "   or: kestrova-verify --help | --version\n"
     "  Replays every dealing record of the set's log through the deal maker and compares the\n"
-    "  boards with those the set holds; checks each board file (.pbn, .dlm, .dup, .csv)\n"
+    "  boards with those the set holds; checks each board file (.pbn, .dlm, .dup, .csv, .lin)\n"
     "  against the set. --first gives the number of the set's first board (default 1),\n"
     "  --boards the range the board files cover (default: the whole set).\n"
     "  Exit status: 0 everything matches, 1 a difference, 2 a file could not be read.\n";

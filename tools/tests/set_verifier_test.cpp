@@ -61,13 +61,15 @@ TEST(SetVerifier, BoardFilesWrittenFromTheSetVerify) {
     struct Case {
         int first, from, to;
         const char* dlmLine;
+        const char* linLine;
     };
-    // Board numbers above 99 make the DLM file renumber, and the check must follow it.
+    // Board numbers above 99 make the DLM file renumber, and the check must follow it; LIN keeps
+    // the numbers.
     const Case cases[] = {
-        {1, 1, 12, "ok, boards 1 to 12"},
-        {1, 3, 7, "ok, boards 3 to 7"},
-        {100, 100, 111, "ok, boards 100 to 111, printed as 4 to 15"},
-        {17, 20, 28, "ok, boards 20 to 28"},
+        {1, 1, 12, "ok, boards 1 to 12", "ok, boards 1 to 12"},
+        {1, 3, 7, "ok, boards 3 to 7", "ok, boards 3 to 7"},
+        {100, 100, 111, "ok, boards 100 to 111, printed as 4 to 15", "ok, boards 100 to 111"},
+        {17, 20, 28, "ok, boards 20 to 28", "ok, boards 20 to 28"},
     };
     SetMaker maker;
     maker.deal(12);
@@ -82,6 +84,7 @@ TEST(SetVerifier, BoardFilesWrittenFromTheSetVerify) {
         EXPECT_TRUE(hasLineContaining(report, files[0] + " (PBN): ok"));
         EXPECT_TRUE(hasLineContaining(report, files[2] + " (DUP): ok"));
         EXPECT_TRUE(hasLineContaining(report, files[3] + " (CSV): ok"));
+        EXPECT_TRUE(hasLine(report, files[4] + " (LIN): " + c.linLine)) << report.text();
     }
 }
 
@@ -201,12 +204,24 @@ TEST(SetVerifier, ChangedBoardFilesGiveTheirLine) {
     const std::string dlm = readBytes(files[1]);
     const std::string dup = readBytes(files[2]);
     const std::string csv = readBytes(files[3]);
+    const std::string lin = readBytes(files[4]);
 
     const auto pbnBlock3 = pbn.substr(pbn.find("[Event", pbn.find("[Board \"2\"]")),
                                       pbn.find("[Event", pbn.find("[Board \"3\"]")) -
                                           pbn.find("[Event", pbn.find("[Board \"2\"]")));
     const auto csvLines = linesOf(csv);
     const auto dlmBoard3 = dlm.substr(dlm.find("Board 03="), 38);
+    const auto linLines = linesOf(lin);
+    // Board 3 (dealt by south, 1; east-west vulnerable, e) with its last hand, east's, left out
+    // as BBO's own files do.
+    const std::string linBoard3 = linLines[2];
+    const std::string linBoard3ThreeHands =
+        linBoard3.substr(0, linBoard3.rfind(',', linBoard3.find("|rh|"))) +
+        linBoard3.substr(linBoard3.find("|rh|"));
+    // South's first card written twice.
+    const size_t southFirst = linBoard3.find("|md|1S") + 6;
+    const std::string linBoard3CardTwice =
+        linBoard3.substr(0, southFirst + 1) + linBoard3.substr(southFirst);
 
     struct Case {
         const char* name;
@@ -236,6 +251,18 @@ TEST(SetVerifier, ChangedBoardFilesGiveTheirLine) {
          joined({csvLines[0], csvLines[1], csvLines[3], csvLines[2], csvLines[4], csvLines[5],
                  csvLines[6]}),
          VerifyStatus::Difference, "(CSV): board 3 (line 3) stands where board 2 belongs"},
+        {"LIN board missing", ".lin",
+         joined({linLines[0], linLines[1], linLines[3], linLines[4], linLines[5]}),
+         VerifyStatus::Difference, "(LIN): board 3 is missing (the file's 3rd board is board 4"},
+        {"LIN dealer", ".lin", replaced(lin, linBoard3, replaced(linBoard3, "|md|1", "|md|3")),
+         VerifyStatus::Difference, "(LIN): board 3 (line 3): dealer N, should be S"},
+        {"LIN vulnerability", ".lin",
+         replaced(lin, linBoard3, replaced(linBoard3, "|sv|e|", "|sv|n|")),
+         VerifyStatus::Difference, "(LIN): board 3 (line 3): vulnerability NS, should be EW"},
+        {"LIN east left out", ".lin", replaced(lin, linBoard3, linBoard3ThreeHands),
+         VerifyStatus::Match, "(LIN): ok, boards 1 to 6"},
+        {"LIN card given twice", ".lin", replaced(lin, linBoard3, linBoard3CardTwice),
+         VerifyStatus::Unreadable, "case.lin line 3: expected a hand such as"},
         {"DLM board missing", ".dlm", replaced(dlm, dlmBoard3 + "\r\n", ""),
          VerifyStatus::Difference, "(DLM): board 3 is missing (the file's 3rd board is board 4"},
         {"DLM checksum", ".dlm", replaced(dlm, dlmBoard3, dlmBoard3.substr(0, 35) + "999"),
@@ -266,7 +293,7 @@ TEST(SetVerifier, FirstBoardComesFromTheBoardFiles) {
     EXPECT_EQ(firstBoardInFiles({}), std::nullopt);
     EXPECT_EQ(firstBoardInFiles({maker.dir.file("nowhere.pbn"), path}), std::nullopt);
     const auto files = maker.writeFiles(7, 7, 9);
-    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files.size(), 5u);
     for (const auto& file : files)
         EXPECT_EQ(firstBoardInFiles({file}), 7) << file;
     EXPECT_EQ(verifySet(path, files, {*firstBoardInFiles(files), 0, 0}).exitCode(), 0);

@@ -12,6 +12,7 @@
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
+#include "writers/lin_writer.h"
 #include "writers/pbn_writer.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ class SetMaker {
         return path;
     }
 
-    // The four board files of boards from..to, numbered from `first`.
+    // The five board files of boards from..to, numbered from `first`: PBN, DLM, DUP, CSV, LIN.
     std::vector<std::string> writeFiles(int first, int from, int to) {
         WriteContext context;
         context.dealSet = &set;
@@ -96,8 +97,9 @@ class SetMaker {
         tell(writeDlm(context, paths), notifier);
         tell(writeDup(context, paths), notifier);
         tell(writeCsv(context, paths), notifier);
+        tell(writeLin(context, paths), notifier);
         return {paths[OutputFormatId::Pbn], paths[OutputFormatId::Dlm], paths[OutputFormatId::Dup],
-                paths[OutputFormatId::Csv]};
+                paths[OutputFormatId::Csv], paths[OutputFormatId::Lin]};
     }
 
     TempDir dir;
