@@ -6,7 +6,7 @@
 #include "tools/board_file.h"
 #include "tools/board_file_check.h"
 #include "tools/set_file.h"
-#include "tools/sha256.h"
+#include "engine/sha256.h"
 #include "tools/text_input.h"
 
 #include <algorithm>
