@@ -118,8 +118,11 @@ void DealingCommands::dealBeforeSaving() {
 bool DealingCommands::saveCurrentSet() {
     RunSession& r = x_.session;
     const SaveDealsRequest request{r.context.date, r.context.event, r.settings.workingDirectory};
-    if (const auto saved = kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs))
+    if (const auto saved = kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs)) {
+        if (saved->ok())
+            r.dealStoreFile = saved->file;
         tell(*saved, x_.notifier);
+    }
     r.context.outputBase = r.outputBase;
     if (!r.setSaved())
         r.commandFailed = true; // failed or cancelled: nothing that needs the file may follow

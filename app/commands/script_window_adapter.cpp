@@ -86,14 +86,18 @@ void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& pat
     }
     // The default name and the writers read the site, event and date the window shows.
     dealing_.captureRunSettings();
+    std::optional<Outcome> saved;
     if (path) {
-        tell(kestrova::saveDealStore(r.deals, *path, r.outputBase), x_.notifier);
+        saved = kestrova::saveDealStore(r.deals, *path, r.outputBase);
     } else {
         const SaveDealsRequest request{r.context.date, r.context.event,
                                        r.settings.workingDirectory};
-        if (const auto saved =
-                kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs))
-            tell(*saved, x_.notifier);
+        saved = kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs);
+    }
+    if (saved) {
+        if (saved->ok())
+            r.dealStoreFile = saved->file;
+        tell(*saved, x_.notifier);
     }
     // The script goes on to press Save Deals, which finds the set saved and brings the window's
     // state up to date, or, after a failure, asks for a name as it would for a user.

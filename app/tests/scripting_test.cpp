@@ -67,13 +67,13 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
          false,
          "MakeDeals()\nSetWriteFiles('PBN', 'HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: PBN, HTML files will be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.pbn", "club.html"},
+         {"club.ksv", "club.pbn", "club.html", "club.sha256"},
          0},
         {"HTML alone",
          false,
          "MakeDeals()\nSetWriteFiles('HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: HTML files will be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.html"},
+         {"club.ksv", "club.html", "club.sha256"},
          0},
         {"HTML without the PDF ticked before",
          false,
@@ -81,7 +81,7 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
          "SaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: PDF files will be written\nSetWriteFiles: HTML files will "
          "be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.html"},
+         {"club.ksv", "club.html", "club.sha256"},
          0},
     };
     for (const Case& t : cases) {
@@ -247,7 +247,7 @@ void ScriptingTest::wholeRunFromEntropyFileToWrittenFiles() {
     QCOMPARE(c.outputPaths().pbn, base + ".pbn");
 
     QCOMPARE(filesIn(work), (std::set<std::string>{"monday.ksv", "monday.pbn", "monday.dlm",
-                                                   "monday.dup", "monday.csv"}));
+                                                   "monday.dup", "monday.csv", "monday.sha256"}));
     checkAgainstStore(base, c.writeContext(), 20, h.dir.path() / "check");
 }
 
