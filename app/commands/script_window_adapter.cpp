@@ -1,5 +1,6 @@
 #include "app/commands/script_window_adapter.h"
 
+#include "app/commands/board_range.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
@@ -66,6 +67,11 @@ ScriptDate ControllerScriptWindow::date() const {
 
 bool ControllerScriptWindow::setDate(const ScriptDate& date) {
     return x_.panel.setDate(QDate(date.year, date.month, date.day));
+}
+
+ScriptBoardRange ControllerScriptWindow::boardRange() const {
+    const BoardRange& range = x_.panel.boardRange();
+    return {range.firstBoard(), range.maximum(), range.fromBoard(), range.toBoard()};
 }
 
 bool ControllerScriptWindow::allowEntropyFileLoad() const {
