@@ -55,6 +55,8 @@ class RangeSelector : public QWidget {
     QString spokenRange() const;
     // Moves the thumb in front (the one taking the keys) as a key would: limits and rules apply.
     void setFrontPosition(int position);
+    // Moves either thumb so, whichever is in front.
+    void moveThumbTo(Thumb thumb, int position) { moveThumb(thumb, position); }
     // The range the thumb in front can take without passing the other one.
     int frontMinimum() const { return front_ == From ? minimum() : fromBoard(); }
     int frontMaximum() const { return front_ == From ? toBoard() : maximum(); }

@@ -15,6 +15,8 @@ class Notifier;
 class TextObserver;
 
 constexpr int kMaxBoards = 99;
+// The highest number the first board of a set may carry (the First board number box's limit).
+constexpr int kMaxFirstBoard = 1001;
 
 // The boards of the running program, their trick tables and how they came to be.
 class DealSet {

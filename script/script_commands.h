@@ -12,8 +12,9 @@ struct ScriptCommand {
     lua::CFunction function;
 };
 
-// The fourteen commands, in the order they are registered: SetSite ... WriteFiles. They find
-// their host through ScriptHost::instance() and act on its attached ScriptWindow.
+// The commands, in the order they are registered: the fourteen from SetSite to WriteFiles, then
+// SetFirstBoard and SetBoardRange. They find their host through ScriptHost::instance() and act
+// on its attached ScriptWindow.
 std::span<const ScriptCommand> scriptCommands();
 
 // The radio-noise web service as scripts name it and as the console shows it.

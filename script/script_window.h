@@ -12,6 +12,16 @@ struct ScriptDate {
     friend bool operator==(const ScriptDate&, const ScriptDate&) = default;
 };
 
+// The boards the window writes: the first board number, the ends of the range selector's track
+// (first to first + number of boards - 1) and the range chosen on it.
+struct ScriptBoardRange {
+    int first = 1;
+    int last = 1;
+    int from = 1;
+    int to = 1;
+    friend bool operator==(const ScriptBoardRange&, const ScriptBoardRange&) = default;
+};
+
 // What a script may do to the main window: exactly what a user could do there. Controls and
 // commands are named by their numbers (engine/control_ids.h); the window's own enabling rules
 // and message boxes apply to scripts unchanged.
@@ -38,6 +48,11 @@ class ScriptWindow {
     // when it refuses the date (31 April, say).
     virtual ScriptDate date() const = 0;
     virtual bool setDate(const ScriptDate& date) = 0;
+
+    // What the First board number box and the range selector show. The selector's thumbs move
+    // by their commands (the From and To thumbs' numbers, the position as the argument), as
+    // their keys move them.
+    virtual ScriptBoardRange boardRange() const = 0;
 
     // Whether the settings let entropy files be loaded (AllowEntropyFileLoad).
     virtual bool allowEntropyFileLoad() const = 0;

@@ -49,6 +49,7 @@ class RecordingScriptWindow : public ScriptWindow {
         shownDate = d;
         return true;
     }
+    ScriptBoardRange boardRange() const override { return range; }
     bool allowEntropyFileLoad() const override { return allowEntropyFiles; }
     void saveDealStore(const std::optional<std::string>& path) override {
         events.push_back("save " + path.value_or("<default>"));
@@ -70,6 +71,7 @@ class RecordingScriptWindow : public ScriptWindow {
     std::map<int, std::string> texts;
     ScriptDate shownDate{2020, 6, 30};
     bool allowEntropyFiles = true;
+    ScriptBoardRange range{1, 32, 1, 32};
     std::function<void(int, const std::string&)> onCommand;
 };
 

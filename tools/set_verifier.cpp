@@ -3,10 +3,11 @@
 #include "engine/deal_maker.h"
 #include "engine/deal_set.h"
 #include "engine/notifier.h"
+#include "engine/sha256.h"
 #include "tools/board_file.h"
 #include "tools/board_file_check.h"
+#include "tools/fingerprint_check.h"
 #include "tools/set_file.h"
-#include "tools/sha256.h"
 #include "tools/text_input.h"
 
 #include <algorithm>
@@ -65,7 +66,25 @@ class Verification {
   public:
     Verification(const VerifyOptions& options) : options_(options) {}
 
-    VerifyReport run(const NamedBytes& set, const std::vector<FileInput>& boardFiles) {
+    VerifyReport run(const NamedBytes& set, const std::vector<FileInput>& boardFiles,
+                     const std::vector<FingerprintCheck>& fingerprints = {}) {
+        check(set, boardFiles);
+        addFingerprints(fingerprints);
+        return finish();
+    }
+
+    // The fingerprint files stand on their own: they are checked whatever the set showed.
+    void addFingerprints(const std::vector<FingerprintCheck>& fingerprints) {
+        for (const FingerprintCheck& f : fingerprints) {
+            for (const std::string& text : f.lines)
+                line(text);
+            worst(f.status);
+            fingerprintsMatched_ += f.matched;
+            ++fingerprintFiles_;
+        }
+    }
+
+    void check(const NamedBytes& set, const std::vector<FileInput>& boardFiles) {
         line("Set: " + set.name);
         line("SHA256 (" + set.name + ") = " + sha256Hex(set.bytes));
         ReadFailure failure;
@@ -74,24 +93,23 @@ class Verification {
             unreadable(failure.text());
             if (!boardFiles.empty())
                 line("Board files not checked: the set could not be read.");
-            return finish();
+            return;
         }
         const int boards = static_cast<int>(parsed->boards.size());
         for (const auto& index : parsed->boards)
             deals_.push_back(decodeDeal(index));
         replay(*parsed);
         if (boardFiles.empty())
-            return finish();
+            return;
         BoardRange range;
         if (!rangeOf(boards, range))
-            return finish();
+            return;
         for (const auto& file : boardFiles) {
             if (file.failure.empty())
                 checkFile(file.file, range);
             else
                 unreadable(file.failure);
         }
-        return finish();
     }
 
     void unreadable(const std::string& text) {
@@ -105,7 +123,11 @@ class Verification {
         if (report_.status == VerifyStatus::Match)
             line("Verdict: everything matches (" + countOf(replayed_, "board") +
                  " replayed from their dealing records, " + std::to_string(imported_) +
-                 " imported, " + countOf(filesChecked_, "board file") + " checked).");
+                 " imported, " + countOf(filesChecked_, "board file") + " checked" +
+                 (fingerprintFiles_ > 0
+                      ? ", " + countOf(fingerprintsMatched_, "fingerprint") + " matched"
+                      : std::string()) +
+                 ").");
         else if (report_.status == VerifyStatus::Difference)
             line("Verdict: DIFFERENCES FOUND.");
         else
@@ -228,6 +250,8 @@ class Verification {
     int replayed_ = 0;
     int imported_ = 0;
     int filesChecked_ = 0;
+    int fingerprintFiles_ = 0;
+    int fingerprintsMatched_ = 0;
 };
 
 } // namespace
@@ -252,18 +276,25 @@ VerifyReport verifySet(const std::string& setPath, const std::vector<std::string
     ReadFailure failure;
     const auto setBytes = readWholeFile(setPath, kMaxSetFileBytes, failure);
     Verification verification(options);
+    std::vector<FingerprintCheck> fingerprints;
+    for (const auto& path : boardFiles)
+        if (isFingerprintFile(path))
+            fingerprints.push_back(checkFingerprintFile(path));
     if (!setBytes) {
         verification.line("Set: " + setPath);
         verification.unreadable(failure.text());
+        verification.addFingerprints(fingerprints);
         return verification.finish();
     }
     std::vector<FileInput> inputs;
     for (const auto& path : boardFiles) {
+        if (isFingerprintFile(path))
+            continue;
         auto bytes = readWholeFile(path, kMaxBoardFileBytes, failure);
         inputs.push_back({{path, bytes ? std::move(*bytes) : std::string()},
                           bytes ? std::string() : failure.text()});
     }
-    return verification.run({setPath, *setBytes}, inputs);
+    return verification.run({setPath, *setBytes}, inputs, fingerprints);
 }
 
 std::vector<std::string> boardFilesBeside(const std::string& setPath) {

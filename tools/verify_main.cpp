@@ -1,6 +1,6 @@
 // kestrova-verify SET.ksv [FILE...]: replays the set's dealing records and checks board files
-// written from it. Exit 0 when everything matches, 1 on a difference, 2 when a file can't be
-// read or the report can't be written.
+// written from it and the fingerprint files of the set. Exit 0 when everything matches, 1 on a
+// difference, 2 when a file can't be read or the report can't be written.
 #include "engine/file_size_signal.h"
 #include "kestrova_version.h"
 #include "tools/set_verifier.h"
@@ -16,12 +16,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kestrova-verify [--first N] [--boards FROM-TO] SET.ksv [BOARDFILE...]\n"
+    "Usage: kestrova-verify [--first N] [--boards FROM-TO] SET.ksv [BOARDFILE...] [SET.sha256]\n"
     "   or: kestrova-verify --help | --version\n"
     "  Replays every dealing record of the set's log through the deal maker and compares the\n"
     "  boards with those the set holds; checks each board file (.pbn, .dlm, .dup, .csv, .lin)\n"
     "  against the set. --first gives the number of the set's first board (default 1),\n"
     "  --boards the range the board files cover (default: the whole set).\n"
+    "  A .sha256 file (the fingerprint file Write files puts beside the set) is checked as\n"
+    "  `sha256sum -c` would: every file it lists, found in its folder, must match.\n"
     "  Exit status: 0 everything matches, 1 a difference, 2 a file could not be read.\n";
 
 int usage(const std::string& problem) {

@@ -134,6 +134,11 @@ void ControlPanel::firstBoardChanged(int f) {
     c_.range->firstBoardChanged(f);
 }
 
+void ControlPanel::moveRangeThumb(int thumb, int position) {
+    c_.range->moveThumbTo(thumb == ids::kRangeFrom ? RangeSelector::From : RangeSelector::To,
+                          position);
+}
+
 std::string ControlPanel::site() const {
     return c_.site->text().toStdString();
 }

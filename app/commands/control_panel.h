@@ -55,6 +55,8 @@ class ControlPanel {
     const BoardRange& boardRange() const;
     void boardCountChanged(int n);
     void firstBoardChanged(int f);
+    // Moves the From (ids::kRangeFrom) or To thumb as its keys would.
+    void moveRangeThumb(int thumb, int position);
 
     // The texts and choices the writers are given.
     std::string site() const;

@@ -16,11 +16,16 @@
 
 #include <QDate>
 
+#include <charconv>
+
 namespace kestrova {
 
 void DealingCommands::registerCommands(CommandRegistry& registry) {
     registry.add(ids::kNumberOfBoards, [this](const std::string&) { boardCountChanged(); });
     registry.add(ids::kFirstBoard, [this](const std::string&) { firstBoardChanged(); });
+    for (const int thumb : {ids::kRangeFrom, ids::kRangeTo})
+        registry.add(
+            thumb, [this, thumb](const std::string& position) { moveRangeThumb(thumb, position); });
     registry.add(ids::kMakeDeals, [this](const std::string& from) { makeDeals(from); });
     registry.add(ids::kSaveDeals, [this](const std::string& from) { saveDeals(from); });
     registry.add(ids::kClearDeals, [this](const std::string&) { clearDeals(); });
@@ -64,6 +69,16 @@ void DealingCommands::firstBoardChanged() {
         return;
     if (auto f = c.firstBoard())
         c.firstBoardChanged(*f);
+}
+
+void DealingCommands::moveRangeThumb(int thumb, const std::string& position) {
+    int board = 0;
+    const char* end = position.data() + position.size();
+    const auto [at, error] = std::from_chars(position.data(), end, board);
+    if (error != std::errc() || at != end)
+        return;
+    // As a key moves it: kept on the track and from passing the other thumb.
+    x_.panel.moveRangeThumb(thumb, board);
 }
 
 void DealingCommands::dealMissingBoards() {
@@ -118,8 +133,11 @@ void DealingCommands::dealBeforeSaving() {
 bool DealingCommands::saveCurrentSet() {
     RunSession& r = x_.session;
     const SaveDealsRequest request{r.context.date, r.context.event, r.settings.workingDirectory};
-    if (const auto saved = kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs))
+    if (const auto saved = kestrova::saveDeals(true, r.deals, request, r.outputBase, x_.dialogs)) {
+        if (saved->ok())
+            r.dealStoreFile = saved->file;
         tell(*saved, x_.notifier);
+    }
     r.context.outputBase = r.outputBase;
     if (!r.setSaved())
         r.commandFailed = true; // failed or cancelled: nothing that needs the file may follow
@@ -186,8 +204,8 @@ void DealingCommands::captureRunSettings() {
     int first = c.boardRange().firstBoard();
     if (auto f = c.firstBoard())
         first = *f;
-    else if (c.typedFirstBoard() > 1001)
-        first = 1001;
+    else if (c.typedFirstBoard() > kMaxFirstBoard)
+        first = kMaxFirstBoard;
     // The range must follow the first board the writers are given, or slots would be read
     // outside the set.
     if (first != c.boardRange().firstBoard())

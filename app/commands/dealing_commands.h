@@ -11,8 +11,8 @@ class CommandRegistry;
 // The caption of the question a failed entropy health check asks before dealing.
 inline constexpr const char* kHealthCaption = "Entropy health test";
 
-// The boards and first-board boxes, Make, Save and Clear Deals, the two imports, and the
-// capture of the run settings that every save, write and view starts with.
+// The boards and first-board boxes, the range selector's thumbs, Make, Save and Clear Deals, the
+// two imports, and the capture of the run settings that every save, write and view starts with.
 class DealingCommands {
   public:
     explicit DealingCommands(const CommandContext& context) : x_(context) {}
@@ -33,6 +33,8 @@ class DealingCommands {
   private:
     void boardCountChanged();
     void firstBoardChanged();
+    // A thumb of the range selector (its number) moved to a board, given as decimal text.
+    void moveRangeThumb(int thumb, const std::string& position);
     void makeDeals(const std::string& from);
     void saveDeals(const std::string& from);
     void clearDeals();

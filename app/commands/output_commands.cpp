@@ -7,6 +7,7 @@
 #include "app/commands/run_session.h"
 #include "app/shell_opener.h"
 #include "engine/control_ids.h"
+#include "writers/set_fingerprints.h"
 
 namespace kestrova {
 
@@ -64,7 +65,9 @@ void OutputCommands::writeFiles(const std::string& from) {
     if (r.setSaved() || dealing_.saveCurrentSet()) {
         // Each button follows its own writer at once, so it is right while that writer's
         // messages are on screen: enabled only when its file is there whole.
-        const auto written = [this](const WriteReport& report, const Outcome& outcome) {
+        SetFiles setFiles(r.dealStoreFile);
+        const auto written = [this, &setFiles](const WriteReport& report, const Outcome& outcome) {
+            setFiles.follow(report, x_.session.paths);
             for (const OutputFormat& format : outputFormats()) {
                 if (report[format.id] != WriteOutcome::NotRun)
                     x_.session.state.decided.openable[format.open] =
@@ -73,7 +76,11 @@ void OutputCommands::writeFiles(const std::string& from) {
             updateControls(x_.session, x_.panel);
             tell(outcome, x_.notifier);
         };
-        if (kestrova::writeFiles(r.context, formats(), r.paths, written).failed)
+        const WriteReport report = kestrova::writeFiles(r.context, formats(), r.paths, written);
+        // The fingerprints of the set, once every file of it is there.
+        const Outcome fingerprints = fingerprintSet(r.context.outputBase, setFiles, report);
+        tell(fingerprints, x_.notifier);
+        if (report.failed || fingerprints.failed)
             r.commandFailed = true;
     } else {
         r.commandFailed = true;

@@ -40,9 +40,10 @@ struct RunSession {
     // that failed or was cancelled); cleared as each command starts.
     bool commandFailed = false;
 
-    WriteContext context;   // the run settings of the last capture
-    OutputPaths paths;      // what each writer last wrote
-    std::string outputBase; // the deal store file's path less its extension
+    WriteContext context;      // the run settings of the last capture
+    OutputPaths paths;         // what each writer last wrote
+    std::string outputBase;    // the deal store file's path less its extension
+    std::string dealStoreFile; // the file the set was last saved to, first in its fingerprints
     // What the last double-dummy analysis showed in its progress window, call by call.
     std::vector<std::string> analysisProgress;
 

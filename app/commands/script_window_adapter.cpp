@@ -1,5 +1,6 @@
 #include "app/commands/script_window_adapter.h"
 
+#include "app/commands/board_range.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/dealing_commands.h"
 #include "app/commands/run_session.h"
@@ -68,6 +69,11 @@ bool ControllerScriptWindow::setDate(const ScriptDate& date) {
     return x_.panel.setDate(QDate(date.year, date.month, date.day));
 }
 
+ScriptBoardRange ControllerScriptWindow::boardRange() const {
+    const BoardRange& range = x_.panel.boardRange();
+    return {range.firstBoard(), range.maximum(), range.fromBoard(), range.toBoard()};
+}
+
 bool ControllerScriptWindow::allowEntropyFileLoad() const {
     return x_.session.settings.allowEntropyFileLoad != 0;
 }
@@ -86,14 +92,18 @@ void ControllerScriptWindow::saveDealStore(const std::optional<std::string>& pat
     }
     // The default name and the writers read the site, event and date the window shows.
     dealing_.captureRunSettings();
+    std::optional<Outcome> saved;
     if (path) {
-        tell(kestrova::saveDealStore(r.deals, *path, r.outputBase), x_.notifier);
+        saved = kestrova::saveDealStore(r.deals, *path, r.outputBase);
     } else {
         const SaveDealsRequest request{r.context.date, r.context.event,
                                        r.settings.workingDirectory};
-        if (const auto saved =
-                kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs))
-            tell(*saved, x_.notifier);
+        saved = kestrova::saveDeals(false, r.deals, request, r.outputBase, x_.dialogs);
+    }
+    if (saved) {
+        if (saved->ok())
+            r.dealStoreFile = saved->file;
+        tell(*saved, x_.notifier);
     }
     // The script goes on to press Save Deals, which finds the set saved and brings the window's
     // state up to date, or, after a failure, asks for a name as it would for a user.

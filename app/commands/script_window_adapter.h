@@ -25,6 +25,7 @@ class ControllerScriptWindow : public ScriptWindow {
     void setChecked(int id, bool on) override;
     ScriptDate date() const override;
     bool setDate(const ScriptDate& date) override;
+    ScriptBoardRange boardRange() const override;
     bool allowEntropyFileLoad() const override;
     void saveDealStore(const std::optional<std::string>& path) override;
     std::string healthFailure() const override;

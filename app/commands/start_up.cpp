@@ -119,7 +119,7 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
     if (s.boardCount > 0)
         r.deals.setTarget(s.boardCount);
 
-    c.firstBoard->setRange(1, 1001);
+    c.firstBoard->setRange(1, kMaxFirstBoard);
     c.firstBoard->setValue(1);
 
     c.range->initialise(std::max(s.boardCount, 1)); // the window mirrors its label

@@ -67,7 +67,7 @@ void ExampleScriptsTest::weeklyClubNightInTheWindowAndWithoutOne() {
     QCOMPARE(fs::path(base).parent_path(), windowWork);
     const std::set<std::string> windowFiles = filesIn(windowWork);
     const std::string stem = fs::path(base).filename().string();
-    for (const char* ext : {".ksv", ".pbn", ".dlm", ".dup", ".csv", ".html", ".pdf"})
+    for (const char* ext : {".ksv", ".pbn", ".dlm", ".dup", ".csv", ".html", ".pdf", ".sha256"})
         QVERIFY2(windowFiles.count(stem + ext), (stem + ext).c_str());
     checkAgainstStore(base, c.writeContext(), 24, h.dir.path() / "window-check");
 
@@ -102,7 +102,7 @@ void ExampleScriptsTest::webServiceExamplesInTheWindowAndWithoutOne_data() {
         << QStringList{QStringLiteral("congress-swiss-teams")}
         << QStringList{QStringLiteral("Swiss Teams")} << 99
         << QStringList{QStringLiteral(".pbn"), QStringLiteral(".dup"), QStringLiteral(".html"),
-                       QStringLiteral(".pdf")}
+                       QStringLiteral(".pdf"), QStringLiteral(".sha256")}
         << QStringLiteral("Files written\n") << QStringLiteral("nbytes=");
     QTest::newRow("three sessions from the ANU service")
         << QStringLiteral("three_sessions.kss")
@@ -111,7 +111,8 @@ void ExampleScriptsTest::webServiceExamplesInTheWindowAndWithoutOne_data() {
         << QStringList{QStringLiteral("Saturday afternoon"), QStringLiteral("Saturday evening"),
                        QStringLiteral("Sunday morning")}
         << 33
-        << QStringList{QStringLiteral(".pbn"), QStringLiteral(".html"), QStringLiteral(".pdf")}
+        << QStringList{QStringLiteral(".pbn"), QStringLiteral(".html"), QStringLiteral(".pdf"),
+                       QStringLiteral(".sha256")}
         << QStringLiteral("Session 3 (Sunday morning) written\n") << QStringLiteral("type=hex16");
 }
 

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QPlainTextEdit>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -30,7 +31,85 @@ class ScriptingTest : public QObject {
     void headlessRunPastTheFileSizeLimitFailsAndIsNotKilled();
     void entropyThatFailedItsHealthTestIsNotDealt();
     void noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten();
+    void firstBoardAndRangeMoveTheWindowsControls();
+    void secondSessionFromBoard17IsWrittenWithItsFingerprints();
 };
+
+// The window's own rules apply: the range follows the first board, a thumb never passes the
+// other, and a value the window would not take leaves everything as it was.
+void ScriptingTest::firstBoardAndRangeMoveTheWindowsControls() {
+    struct Step {
+        const char* script;
+        const char* console;
+        int first;
+        const char* label;
+    };
+    const Step steps[] = {
+        {"SetFirstBoard(17)", "First board set to: 17\n", 17, "From board number 17 to 48"},
+        {"SetBoardRange(20, 30)", "Boards 20 to 30 will be written\n", 17,
+         "From board number 20 to 30"},
+        {"SetBoardRange(40, 44)", "Boards 40 to 44 will be written\n", 17,
+         "From board number 40 to 44"},
+        {"SetBoardRange(17, 18)", "Boards 17 to 18 will be written\n", 17,
+         "From board number 17 to 18"},
+        {"SetBoardRange(16, 20)",
+         "Error: Boards must be in the range 17 to 48, from not above to\n", 17,
+         "From board number 17 to 18"},
+        {"SetFirstBoard(1002)", "Error: First board number must be in the range 1 to 1001\n", 17,
+         "From board number 17 to 18"},
+        // The range started at the first board: it moves along, keeping its length.
+        {"SetFirstBoard(1)", "First board set to: 1\n", 1, "From board number 1 to 2"},
+    };
+    WindowHarness h;
+    Controller& c = startOnProgramFolder(h).controller();
+    c.command(ids::kScriptEditor);
+    ScriptingWindow* editor = c.scripting().menu().window();
+    QVERIFY(editor);
+    for (const Step& step : steps) {
+        qInfo("%s", step.script);
+        editor->console()->clear();
+        editor->editor()->setPlainText(QStringLiteral("SetVerbose()\n") +
+                                       QString::fromUtf8(step.script));
+        editor->press(script_ids::kRun);
+        QCOMPARE(consoleOf(c),
+                 QStringLiteral("Setting Verbose On\n") + QString::fromUtf8(step.console));
+        QCOMPARE(h.controls().firstBoard->text(), QString::number(step.first));
+        QCOMPARE(c.text(ids::kRangeLabel), QString::fromUtf8(step.label));
+    }
+}
+
+// The README's second session: sixteen boards from 17, a late start at 21, PBN and its
+// fingerprint file; sha256sum accepts the set as written.
+void ScriptingTest::secondSessionFromBoard17IsWrittenWithItsFingerprints() {
+    WindowHarness h;
+    const std::string work = h.dir.file("work");
+    fs::create_directories(work);
+    storeSettings(h.settingsFile(), work);
+    Controller& c = startOnProgramFolder(h).controller();
+    const std::string entropy =
+        h.entropyFile("e.ksve", WindowHarness::someBytes(kBytesPerBoard * 16));
+    const std::string base = work + "/session 2";
+    c.command(ids::kScriptEditor);
+    ScriptingWindow* editor = c.scripting().menu().window();
+    QVERIFY(editor);
+    editor->editor()->setPlainText(QString::fromStdString(
+        "SetNumberOfBoards(16)\nSetFirstBoard(17)\nSetBoardRange(21, 32)\nSetEntropySource('" +
+        entropy + "')\nGetEntropy()\nMakeDeals()\nSetWriteFiles('PBN')\nSaveDeals('" + base +
+        ".ksv')\nWriteFiles()\n"));
+    editor->press(script_ids::kRun);
+    QCOMPARE(consoleOf(c), QString());
+    QVERIFY(h.notifier.messages.empty());
+    QCOMPARE(c.writeContext().firstBoard, 17);
+    QCOMPARE(c.writeContext().fromBoard, 21);
+    QCOMPARE(c.writeContext().toBoard, 32);
+    QCOMPARE(filesIn(work),
+             (std::set<std::string>{"session 2.ksv", "session 2.pbn", "session 2.sha256"}));
+    const std::string pbn = readFile(base + ".pbn");
+    QVERIFY(pbn.find("[Board \"21\"]") != std::string::npos);
+    QVERIFY(pbn.find("[Board \"20\"]") == std::string::npos);
+    const std::string command = "cd '" + work + "' && sha256sum -c 'session 2.sha256' >/dev/null";
+    QCOMPARE(std::system(command.c_str()), 0);
+}
 
 // Each case runs after SetVerbose(), four boards and Get Entropy from a file; {work} is the
 // working folder. The console must never confirm what did not happen, and the formats a
@@ -67,13 +146,13 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
          false,
          "MakeDeals()\nSetWriteFiles('PBN', 'HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: PBN, HTML files will be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.pbn", "club.html"},
+         {"club.ksv", "club.pbn", "club.html", "club.sha256"},
          0},
         {"HTML alone",
          false,
          "MakeDeals()\nSetWriteFiles('HTML')\nSaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: HTML files will be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.html"},
+         {"club.ksv", "club.html", "club.sha256"},
          0},
         {"HTML without the PDF ticked before",
          false,
@@ -81,7 +160,7 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
          "SaveDeals('{work}/club.ksv')\nWriteFiles()\n",
          "Deals made\nSetWriteFiles: PDF files will be written\nSetWriteFiles: HTML files will "
          "be written\nDeals saved\nFiles written\n",
-         {"club.ksv", "club.html"},
+         {"club.ksv", "club.html", "club.sha256"},
          0},
     };
     for (const Case& t : cases) {
@@ -247,7 +326,7 @@ void ScriptingTest::wholeRunFromEntropyFileToWrittenFiles() {
     QCOMPARE(c.outputPaths()[OutputFormatId::Pbn], base + ".pbn");
 
     QCOMPARE(filesIn(work), (std::set<std::string>{"monday.ksv", "monday.pbn", "monday.dlm",
-                                                   "monday.dup", "monday.csv"}));
+                                                   "monday.dup", "monday.csv", "monday.sha256"}));
     checkAgainstStore(base, c.writeContext(), 20, h.dir.path() / "check");
 }
 

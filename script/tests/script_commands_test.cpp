@@ -490,7 +490,7 @@ TEST_F(CommandsTest, CommandsAreGlobalsInTheirOrder) {
         names += std::string(c.name) + " ";
     EXPECT_EQ(names, "SetSite SetEvent SetDate SetNumberOfBoards SetEntropySource GetEntropy "
                      "ClearEntropy MakeDeals ClearDeals SaveDeals SetVerbose CheckC "
-                     "SetWriteFiles WriteFiles ");
+                     "SetWriteFiles WriteFiles SetFirstBoard SetBoardRange ");
     EXPECT_EQ(run("for _, n in ipairs({'SetSite', 'CheckC', 'WriteFiles'}) do "
                   "print(type(_G[n])) end",
                   false),

@@ -1,4 +1,4 @@
-#include "tools/sha256.h"
+#include "engine/sha256.h"
 #include "tools/tests/verifier_fixture.h"
 
 #include <gtest/gtest.h>

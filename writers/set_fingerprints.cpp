@@ -1,0 +1,146 @@
+#include "writers/set_fingerprints.h"
+
+#include "engine/regular_file.h"
+#include "engine/safe_file.h"
+#include "engine/sha256.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileError = "File error";
+
+std::string hex(const std::array<uint8_t, 32>& digest) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : digest) {
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+// The digest of a file as it lies on disk now, which is what sha256sum -c will read.
+std::optional<std::string> fileDigest(const std::string& path, int& error) {
+    errno = 0;
+    if (!isRegularFile(path)) {
+        error = errno ? errno : ENOENT;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = errno ? errno : EIO;
+        return std::nullopt;
+    }
+    Sha256 sha;
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        sha.update(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = errno ? errno : EIO;
+        return std::nullopt;
+    }
+    return hex(sha.finish());
+}
+
+// The name sha256sum -c finds the file by when run in the fingerprint file's folder.
+std::string nameInFolder(const std::string& file, const fs::path& folder) {
+    const fs::path path(file);
+    if (path.has_filename() && path.parent_path() == folder)
+        return path.filename().string();
+    return file;
+}
+
+} // namespace
+
+std::string fingerprintFilePath(const std::string& outputBase) {
+    return outputBase + ".sha256";
+}
+
+std::string fingerprintLine(std::string_view hexDigest, std::string_view name) {
+    std::string escaped;
+    bool escapes = false;
+    for (char c : name) {
+        if (c == '\\' || c == '\n' || c == '\r') {
+            escapes = true;
+            escaped += '\\';
+            escaped += c == '\\' ? '\\' : (c == '\n' ? 'n' : 'r');
+        } else {
+            escaped += c;
+        }
+    }
+    std::string line;
+    if (escapes)
+        line += '\\';
+    line.append(hexDigest);
+    line.append("  ");
+    line.append(escaped);
+    line += '\n';
+    return line;
+}
+
+SetFiles::SetFiles(std::string dealStoreFile) {
+    if (!dealStoreFile.empty())
+        files_.push_back(std::move(dealStoreFile));
+}
+
+void SetFiles::follow(const WriteReport& report, const OutputPaths& paths) {
+    // The window's order puts the page before its PDF; only those two finish in one step.
+    for (const OutputFormat& format : outputFormats()) {
+        const WriteOutcome now = report.*format.result;
+        if (seen_.*format.result != WriteOutcome::NotRun || now == WriteOutcome::NotRun)
+            continue;
+        if (now == WriteOutcome::Written && !(paths.*format.path).empty())
+            files_.push_back(paths.*format.path);
+        else
+            whole_ = false;
+    }
+    seen_ = report;
+}
+
+Outcome writeFingerprintFile(const std::string& fingerprintFile,
+                             const std::vector<std::string>& files) {
+    Outcome outcome;
+    outcome.file = fingerprintFile;
+    const fs::path folder = fs::path(fingerprintFile).parent_path();
+    std::string content;
+    for (const std::string& file : files) {
+        int error = 0;
+        const auto digest = fileDigest(file, error);
+        if (!digest) {
+            outcome.fail("Failed to create fingerprint file\n" + fingerprintFile + ": " + file +
+                             ": " + reasonText(error),
+                         kFileError);
+            return outcome;
+        }
+        content += fingerprintLine(*digest, nameInFolder(file, folder));
+    }
+    if (!replaceFile(fingerprintFile, content, FileAccess::Shared))
+        outcome.fail("Failed to create fingerprint file\n" + fingerprintFile + ": " +
+                         reasonText(errno),
+                     kFileError);
+    return outcome;
+}
+
+Outcome fingerprintSet(const std::string& outputBase, const SetFiles& files,
+                       const WriteReport& report) {
+    const std::string path = fingerprintFilePath(outputBase);
+    if (report.failed || !files.whole()) {
+        Outcome outcome;
+        outcome.file = path;
+        outcome.fail("Fingerprint file not written: not every file of the set was written\n" + path,
+                     kFileError);
+        return outcome;
+    }
+    return writeFingerprintFile(path, files.files());
+}
+
+} // namespace kestrova
