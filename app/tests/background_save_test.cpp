@@ -170,6 +170,10 @@ class BackgroundSaveTest : public QObject {
         OnShown shown([&](RequestWindow& w) {
             caption = w.windowTitle();
             text = w.doingText();
+            // A picture for people to look at, written only when a folder is named.
+            if (const QByteArray folder = qgetenv("KESTROVA_SCREENSHOT_DIR"); !folder.isEmpty())
+                QVERIFY(w.grab().save(QString::fromLocal8Bit(folder) +
+                                      QStringLiteral("/save-wav-progress.png")));
             QVERIFY(h.c().state().busy);
             for (int id : {ids::kSaveWav, ids::kGetEntropy, ids::kRecord, ids::kCameraSource,
                            ids::kNumberOfBoards, ids::kExit})
