@@ -2,10 +2,13 @@
 // every 10 ms and records the longest gap between two of its calls while each wait runs. Not a
 // test: it prints the figures (target: under 100 ms each).
 //
-//   bench/responsiveness_bench [what...]    what: web snapshot script analysis (all by default)
+//   bench/responsiveness_bench [what...]    what: web snapshot script analysis save
+//                                           (all by default)
 //
-// The snapshot needs the software camera on GST_PLUGIN_PATH (the build's gst-plugins folder);
-// the analysis runs the build's solver helper and library.
+// The snapshot is taken from the tests' software camera: unless GST_PLUGIN_PATH is set, the
+// bench points GStreamer at the build's gst-plugins folder itself. The analysis runs the build's
+// solver helper and library; the save writes a full recording (95 s) through Save wav.
+#include "app/commands/run_session.h"
 #include "app/controller.h"
 #include "app/dd_progress_window.h"
 #include "app/devices/camera_dialog.h"
@@ -13,6 +16,8 @@
 #include "app/request_window.h"
 #include "app/tests/main_window_harness.h"
 #include "engine/control_ids.h"
+#include "engine/plugin_library.h"
+#include "entropy/sound.h"
 #include "script/scripting_window.h"
 #include "testsupport/local_https_server.h"
 #include "testsupport/recording_notifier.h"
@@ -161,15 +166,46 @@ void analysis() {
         std::printf("  (the analysis did not complete)\n");
 }
 
+void recordingSave() {
+    test::WindowHarness h;
+    h.storeSettings(R"({"Security":{"AllowFullSourceSave":1}})");
+    h.start();
+    h.window->show();
+    // The longest recording there can be, of noise.
+    const std::vector<uint8_t> noise = test::WindowHarness::someBytes(kRecordingBytes, 17);
+    RunSession& r = h.c().session();
+    r.microphoneSound = std::make_unique<Sound>();
+    r.microphoneSound->beginRecording();
+    r.microphoneSound->appendRecorded(noise.data(), kRecordingBytes);
+    r.microphoneSound->setLoaded(true);
+    for (const bool safe : {true, false}) {
+        const std::string path = h.outputs() + (safe ? "safe.wav" : "exact.wav");
+        h.dialogs.answer(path, safe ? 0 : 1);
+        measure(safe ? "recording's save (95 s, safe form)" : "recording's save (95 s, exact form)",
+                [&] { h.c().command(ids::kSaveWav); });
+        if (!h.notifier.messages.empty() || !std::filesystem::exists(path))
+            std::printf("  (not saved: %s)\n", h.notifier.messages.empty()
+                                                   ? "no file"
+                                                   : h.notifier.messages.front().text.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The software camera, as the device tests find it.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_PATH")) {
+        qputenv("GST_PLUGIN_PATH", KESTROVA_GST_PLUGIN_FOLDER);
+        qputenv("GST_REGISTRY", KESTROVA_GST_REGISTRY);
+    }
+    setPluginFolder(KESTROVA_PLUGIN_FOLDER);
     QApplication app(argc, argv);
     const std::vector<std::pair<std::string, void (*)()>> all = {{"web", &webRequest},
                                                                  {"snapshot", &snapshot},
                                                                  {"script", &scriptLoop},
-                                                                 {"analysis", &analysis}};
+                                                                 {"analysis", &analysis},
+                                                                 {"save", &recordingSave}};
     for (const auto& [name, run] : all) {
         bool wanted = argc <= 1;
         for (int i = 1; i < argc; ++i)

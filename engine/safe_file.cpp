@@ -2,6 +2,7 @@
 
 #include "engine/leftovers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -16,9 +17,7 @@ namespace {
 // How many taken names a save steps over before it gives up.
 constexpr int kTempNameAttempts = 100;
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
+bool writeAll(int fd, const char* p, size_t left) {
     while (left > 0) {
         const ssize_t written = ::write(fd, p, left);
         if (written < 0 && errno == EINTR)
@@ -64,23 +63,34 @@ int createTempFile(const std::filesystem::path& folder, FileAccess access,
     return -1;
 }
 
+// Writes content to fd piece by piece, asking goOn before each, then flushes it to disk.
+bool writePieces(int fd, const std::string& content, const SaveGoOn& goOn) {
+    if (!goOn)
+        return writeAll(fd, content.data(), content.size());
+    for (size_t written = 0; written < content.size(); written += kSavePieceBytes) {
+        if (!goOn(written, content.size())) {
+            errno = ECANCELED;
+            return false;
+        }
+        if (!writeAll(fd, content.data() + written,
+                      std::min(kSavePieceBytes, content.size() - written)))
+            return false;
+    }
+    return true;
+}
+
 // Writes content to fd, flushed to disk, with the permissions access asks for.
-bool fillTempFile(int fd, const std::string& content, FileAccess access) {
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+bool fillTempFile(int fd, const std::string& content, FileAccess access, const SaveGoOn& goOn) {
+    bool ok = writePieces(fd, content, goOn) && ::fsync(fd) == 0;
     struct stat st {};
     if (ok && access == FileAccess::ReadOnly && ::fstat(fd, &st) == 0)
         ::fchmod(fd, st.st_mode & 07555); // drop every write permission
     return ok;
 }
 
-} // namespace
-
-bool replaceFile(const std::string& path, const std::string& content, FileAccess access) {
-    return replaceFile(path, content, access, randomTempName);
-}
-
-bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
-                 const std::function<std::string()>& nextTempName) {
+// replaceFile with every option: goOn may be empty.
+bool replaceAsked(const std::string& path, const std::string& content, FileAccess access,
+                  const std::function<std::string()>& nextTempName, const SaveGoOn& goOn) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty())
         folder = ".";
@@ -88,11 +98,16 @@ bool replaceFile(const std::string& path, const std::string& content, FileAccess
     const int fd = createTempFile(folder, access, nextTempName, temp);
     if (fd < 0)
         return false;
-    bool ok = fillTempFile(fd, content, access);
+    bool ok = fillTempFile(fd, content, access, goOn);
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    // The last chance to give up: after the rename the new file is in place.
+    if (ok && goOn && !goOn(content.size(), content.size())) {
+        ok = false;
+        error = ECANCELED;
     }
     // The rename replaces the earlier file as a whole: its own permissions never matter.
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -111,6 +126,22 @@ bool replaceFile(const std::string& path, const std::string& content, FileAccess
         ::close(dir);
     }
     return true;
+}
+
+} // namespace
+
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access) {
+    return replaceAsked(path, content, access, randomTempName, nullptr);
+}
+
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
+                 const std::function<std::string()>& nextTempName) {
+    return replaceAsked(path, content, access, nextTempName, nullptr);
+}
+
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
+                 const SaveGoOn& goOn) {
+    return replaceAsked(path, content, access, randomTempName, goOn);
 }
 
 } // namespace kestrova

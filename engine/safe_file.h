@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,17 @@ bool replaceFile(const std::string& path, const std::string& content, FileAccess
 // one can be created. Lets tests plant something at a name the save will try.
 bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
                  const std::function<std::string()>& nextTempName);
+
+// Asked before each piece of a save that runs off the window's thread is written, and once more
+// before the file is put in place, with the bytes written so far and the whole size (which also
+// serves as its progress); false gives the save up.
+using SaveGoOn = std::function<bool(size_t written, size_t total)>;
+// The content goes out in pieces of this size between two questions.
+inline constexpr size_t kSavePieceBytes = 64 * 1024;
+
+// replaceFile that can be given up: when goOn answers false the temporary file is removed, an
+// earlier file at path stays as it was, and errno is ECANCELED.
+bool replaceFile(const std::string& path, const std::string& content, FileAccess access,
+                 const SaveGoOn& goOn);
 
 } // namespace kestrova

@@ -185,12 +185,22 @@ std::string Sound::wavFile(bool safe) const {
 }
 
 bool Sound::saveWav(const std::string& path, bool safe, Notifier& notifier) const {
-    if (!replaceFile(path, wavFile(safe), FileAccess::Private)) {
-        notifier.message("Failed to create Wav file\n" + path + ": " + reasonText(errno),
-                         "File error");
-        return false;
-    }
-    return true;
+    const Outcome saved = writeWav(path, safe, nullptr);
+    tell(saved, notifier);
+    return saved.ok();
+}
+
+Outcome Sound::writeWav(const std::string& path, bool safe, const SaveGoOn& goOn) const {
+    Outcome outcome;
+    outcome.file = path;
+    if (replaceFile(path, wavFile(safe), FileAccess::Private, goOn))
+        return outcome;
+    if (errno == ECANCELED)
+        outcome.failed = true;
+    else
+        outcome.fail("Failed to create Wav file\n" + path + ": " + reasonText(errno),
+                     "File error");
+    return outcome;
 }
 
 void Sound::beginRecording() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/entropy_pool.h"
+#include "engine/outcome.h"
+#include "engine/safe_file.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +48,9 @@ class Sound : public ByteSource {
     // Writes wavFile(safe) over path without ever leaving half a file; "Failed to create Wav
     // file" when that fails.
     bool saveWav(const std::string& path, bool safe, Notifier& notifier) const;
+    // The same save telling nothing itself, so that it can run off the window's thread; goOn is
+    // asked as the file is written, and a save it gives up fails without a message.
+    Outcome writeWav(const std::string& path, bool safe, const SaveGoOn& goOn) const;
 
     // Recording: empties the object and sets the recording format.
     void beginRecording();

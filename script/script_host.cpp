@@ -227,9 +227,16 @@ void ScriptHost::lookOut(lua_State* state, lua_Debug*) {
             // Nothing may unwind through the interpreter's C frames.
         }
     }
-    // Raised again at every look, so a pcall in the script cannot hold the stop for long.
-    if (const char* why = host->stopWhy_.load())
+    // Once stopped, this thread (the script's or a coroutine's) is looked at before every
+    // instruction, and each look raises again: a pcall in the script catches the error, but the
+    // very next instruction after it raises anew, so the stop unwinds every protected call in
+    // turn. Otherwise each look sets the usual spacing again, also for a coroutine that a stopped
+    // run left behind.
+    if (const char* why = host->stopWhy_.load()) {
+        host->api_.sethook(state, &ScriptHost::lookOut, lua::kMaskCount, 1);
         host->api_.error(state, "%s", why);
+    }
+    host->api_.sethook(state, &ScriptHost::lookOut, lua::kMaskCount, kLookInstructions);
 }
 
 std::string ScriptHost::valueText(lua_State* state, int index) {

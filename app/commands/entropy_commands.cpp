@@ -12,7 +12,9 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -359,9 +361,33 @@ void EntropyCommands::saveWav() {
     RunSession& r = x_.session;
     if (!r.microphoneSound || !r.microphoneSound->loaded())
         return;
-    if (const auto target =
-            askSourceSave(x_.dialogs, r.settings, {"Wav", "*.wav"}, {"Unsafe Wav", "*.wav"}, "wav"))
-        r.microphoneSound->saveWav(target->first, target->second, x_.notifier);
+    const auto target =
+        askSourceSave(x_.dialogs, r.settings, {"Wav", "*.wav"}, {"Unsafe Wav", "*.wav"}, "wav");
+    if (!target)
+        return;
+    const std::string path = target->first;
+    const bool safe = target->second;
+    // The save works on a copy of its own: the run may end before a cancelled save does.
+    auto recording = std::make_shared<const Sound>(*r.microphoneSound);
+    auto saved = std::make_shared<Outcome>();
+    const std::vector<int> greyed = beginBusy(r.state, x_.panel);
+    const bool ended = saver_.run(
+        [recording, saved, path, safe](WorkProgress& progress) {
+            *saved = recording->writeWav(path, safe, [&progress](size_t written, size_t total) {
+                progress.total = static_cast<int64_t>(total);
+                progress.done = static_cast<int64_t>(written);
+                return !progress.cancel;
+            });
+        },
+        QStringLiteral("Save wav"),
+        QStringLiteral("Saving the recording to %1...")
+            .arg(QString::fromStdString(std::filesystem::path(path).filename().string())),
+        x_.window);
+    endBusy(r.state, x_.panel, greyed);
+    // Cancelled: nothing is told, and no file was put in place.
+    r.commandFailed = !ended || saved->failed;
+    if (ended)
+        tell(*saved, x_.notifier);
 }
 
 } // namespace kestrova

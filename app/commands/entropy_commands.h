@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commands/background_fetch.h"
+#include "app/commands/background_work.h"
 #include "app/commands/command_context.h"
 
 #include <string>
@@ -41,12 +42,15 @@ class EntropyCommands {
     void clearEntropy();
     void saveEntropy();
     void saveSnap();
+    // The recording's save runs off the window's thread, the window busy meanwhile.
     void saveWav();
     // A web service's step with its request off the window's thread, the window busy meanwhile.
     void webStep(int source, EntropyPool& pool);
 
     CommandContext x_;
     BackgroundFetch fetcher_;
+    // The recording's save, off the window's thread.
+    BackgroundWork saver_;
 };
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -133,6 +134,45 @@ TEST(ReplaceFile, FailureKeepsTheEarlierFileWholeAndRemovesTheTemporaryFile) {
     fs::create_directories(dir.path() / "folder" / "inside");
     EXPECT_FALSE(replaceFile(dir.file("folder"), "y", FileAccess::Private));
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"Club.ksv", "folder"}));
+}
+
+// A save that can be given up: asked before each piece and before the rename, with the bytes
+// written so far; a no at any of those leaves the earlier file whole and nothing else behind.
+TEST(ReplaceFile, GivenUpSaveKeepsTheEarlierFile) {
+    const std::string content(2 * kSavePieceBytes + 10, 'n');
+    struct Case {
+        const char* name;
+        int noAtQuestion; // 0: every answer is yes
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"first piece", 1, false},       {"second piece", 2, false}, {"last piece", 3, false},
+        {"before the rename", 4, false}, {"never", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("take.wav");
+        writeFile(path, "earlier");
+        std::vector<size_t> asked;
+        errno = 0;
+        const bool saved =
+            replaceFile(path, content, FileAccess::Private, [&](size_t written, size_t total) {
+                EXPECT_EQ(total, content.size());
+                asked.push_back(written);
+                return static_cast<int>(asked.size()) != c.noAtQuestion;
+            });
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(readFile(path), c.saved ? content : std::string("earlier"));
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"take.wav"});
+        if (!c.saved) {
+            EXPECT_EQ(errno, ECANCELED);
+        }
+        const std::vector<size_t> all = {0, kSavePieceBytes, 2 * kSavePieceBytes, content.size()};
+        const size_t questions = c.saved ? all.size() : static_cast<size_t>(c.noAtQuestion);
+        EXPECT_EQ(asked, std::vector<size_t>(all.begin(),
+                                             all.begin() + static_cast<std::ptrdiff_t>(questions)));
+    }
 }
 
 } // namespace

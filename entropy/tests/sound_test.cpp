@@ -346,6 +346,59 @@ TEST(SaveWav, SaysWhenTheFileCannotBeCreated) {
                                      "File error"}}));
 }
 
+// The save that runs off the window's thread: what it would tell comes back in its outcome, its
+// progress runs over the whole file, and a save given up tells nothing and replaces nothing.
+TEST(SaveWav, TheOutcomeOfASaveThatCanBeGivenUp) {
+    Sound recording = noiseRecording(3 * static_cast<int>(kSavePieceBytes));
+    const std::string whole = recording.wavFile(true);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool giveUp;
+        bool saved;
+        std::vector<Notice> told;
+    };
+    TempDir dir;
+    const std::vector<Case> cases = {
+        {"saved", "out.wav", false, true, {}},
+        {"given up", "out.wav", true, false, {}},
+        {"cannot be created",
+         "missing/out.wav",
+         false,
+         false,
+         {{"Failed to create Wav file\n" + dir.file("missing/out.wav") +
+               ": No such file or directory",
+           "File error"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.file);
+        std::filesystem::remove(path);
+        if (std::string(c.file) == "out.wav")
+            std::ofstream(path, std::ios::binary) << "earlier recording";
+        size_t lastWritten = 0;
+        size_t asked = 0;
+        const Outcome outcome = recording.writeWav(path, true, [&](size_t written, size_t total) {
+            EXPECT_EQ(total, whole.size());
+            lastWritten = written;
+            return !(c.giveUp && ++asked == 2);
+        });
+        EXPECT_EQ(outcome.ok(), c.saved);
+        EXPECT_EQ(outcome.notices, c.told);
+        EXPECT_EQ(outcome.file, path);
+        if (c.saved) {
+            EXPECT_EQ(readFile(path), whole);
+            EXPECT_EQ(lastWritten, whole.size());
+        } else if (c.giveUp) {
+            EXPECT_EQ(readFile(path), "earlier recording");
+            EXPECT_EQ(lastWritten, kSavePieceBytes);
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST(Recording, StopsTakingBytesAtTheBufferSize) {
     Sound sound = noiseRecording(kRecordingBytes - 10);
     EXPECT_FALSE(sound.recordingFull());

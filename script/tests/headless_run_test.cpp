@@ -72,6 +72,52 @@ TEST_F(HeadlessTest, SignalsAndTheTimeLimitEndAScript) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+// The script's own protected calls catch the stop's error, but cannot hold the stop: it comes
+// back at once after each, whether the stop is a signal or the time limit, and however the
+// catching is nested (xpcall with a handler, a coroutine, a pcall inside a pcall).
+TEST_F(HeadlessTest, ProtectedCallsInTheScriptCannotHoldTheStop) {
+    const char* loops[] = {
+        "while true do pcall(function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function(m) return m end) end",
+        "while true do pcall(pcall, function() while true do end end) end",
+        "local co = coroutine.wrap(function() while true do pcall(function() while true do end "
+        "end) end end) while true do pcall(co) end",
+        "pcall(function() while true do pcall(function() while true do end end) end end) "
+        "while true do pcall(function() while true do end end) end",
+    };
+    struct Stop {
+        int signal; // 0: the time limit
+        const char* why;
+    } stops[] = {{SIGINT, "the script was stopped by a signal"}, {0, "the script ran out of time"}};
+    for (const char* loop : loops) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(std::string(loop) + " / " + stop.why);
+            out.str("");
+            window.onCommand = [&stop](int, const std::string&) {
+                if (stop.signal != 0)
+                    std::raise(stop.signal);
+            };
+            const std::string path = dir.file("caught.kss");
+            std::ofstream(path, std::ios::binary)
+                << "print('begun\\n') SetEntropySource('R') " << loop << " print('after')";
+            HeadlessRun r{path, KESTROVA_LUA_LIBRARY_PATH, false};
+            r.timeoutSeconds = stop.signal == 0 ? 1 : 0;
+            EXPECT_EQ(runScriptHeadless(r, window, notifier, out), kExitScriptFailed);
+            const std::string shown = out.str();
+            EXPECT_EQ(shown.rfind("begun\nLua error: ", 0), 0u) << shown;
+            EXPECT_NE(shown.find(stop.why), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("after"), std::string::npos) << shown;
+        }
+    }
+    window.onCommand = nullptr;
+    // The next script runs as usual: its protected calls catch its errors again.
+    out.str("");
+    EXPECT_EQ(run("local n = 0 for i = 1, 100000 do n = n + (pcall(error) and 0 or 1) end "
+                  "print(n)"),
+              kExitScriptRan);
+    EXPECT_EQ(out.str(), "100000");
+}
+
 TEST_F(HeadlessTest, VerboseRunsReportSuccessToo) {
     EXPECT_EQ(run("SetSite('Club')", true), kExitScriptRan);
     EXPECT_EQ(out.str(), "Site set to: Club\n");

@@ -280,19 +280,25 @@ class ScriptingWindowTest : public QObject {
     }
 
     // A chunk that never ends: the window prints and paints as it runs, keeps out every input
-    // but Stop (and Esc, Ctrl+Break), and the stop ends the chunk with a Lua error; the window
-    // then runs the next chunk as usual.
+    // but Stop (and Esc, Ctrl+Break), and the stop ends the chunk with a Lua error, even one
+    // whose own pcall catches that error; the window then runs the next chunk as usual.
     void stopEndsARunningChunk_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("Stop") << QStringLiteral("Stop");
-        QTest::newRow("Esc") << QStringLiteral("Esc");
-        QTest::newRow("Ctrl+Break") << QStringLiteral("Ctrl+Break");
+        QTest::addColumn<QString>("script");
+        const QString loop = QStringLiteral("print('begun') while true do end");
+        const QString caught = QStringLiteral(
+            "print('begun') while true do pcall(function() while true do end end) end");
+        QTest::newRow("Stop") << QStringLiteral("Stop") << loop;
+        QTest::newRow("Esc") << QStringLiteral("Esc") << loop;
+        QTest::newRow("Ctrl+Break") << QStringLiteral("Ctrl+Break") << loop;
+        QTest::newRow("Stop, pcall loop") << QStringLiteral("Stop") << caught;
     }
     void stopEndsARunningChunk() {
         QFETCH(QString, how);
+        QFETCH(QString, script);
         ScriptingWindow& w = open();
         QVERIFY(!w.button(sid::kStop)->isEnabled());
-        edit(w, QStringLiteral("print('begun') while true do end"), 0, 0);
+        edit(w, script, 0, 0);
         QString shownMeanwhile;
         QTimer::singleShot(0, &w, [&] {
             shownMeanwhile = w.console()->toPlainText();
@@ -311,7 +317,7 @@ class ScriptingWindowTest : public QObject {
         QCOMPARE(shownMeanwhile, QStringLiteral("begun"));
         QVERIFY2(shown.startsWith(QStringLiteral("begunLua error: ")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("the script was stopped")), qPrintable(shown));
-        QCOMPARE(w.editor()->toPlainText(), QStringLiteral("print('begun') while true do end"));
+        QCOMPARE(w.editor()->toPlainText(), script);
         QVERIFY(!w.button(sid::kStop)->isEnabled());
         QCOMPARE(menu->window(), &w);
         edit(w, QStringLiteral("print(2)"), 0, 0);
