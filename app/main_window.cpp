@@ -11,6 +11,7 @@
 #include "app/range_selector.h"
 #include "app/window_access.h"
 #include "engine/deal_maker.h"
+#include "writers/output_formats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +161,10 @@ void MainWindow::buildControls() {
         p->setGeometry(r);
         w.insert(id, p);
     };
+    // A control inside a frame, at its place in the window.
+    auto placeIn = [&](QWidget* control, QRect r) {
+        control->setGeometry(r.translated(-control->parentWidget()->pos()));
+    };
     auto textBox = [&](int id, QRect r, bool fixedPitch) {
         auto* t = new QPlainTextEdit(central);
         t->setReadOnly(true);
@@ -219,10 +224,10 @@ void MainWindow::buildControls() {
         {ids::kSoundFileSource, "Sound file", 390, 47},
     };
     for (const auto& r : radios) {
-        auto* radio = new QRadioButton(QString::fromUtf8(r.text), central);
-        // The group box sits behind the radios; positions are the window's, as laid out. A
-        // caption wider than its place widens it when the form is fitted.
-        radio->setGeometry(du(r.x, 132, r.width, 10));
+        // Inside their frame, so that a reader announces the group with them. A caption wider
+        // than its place widens it when the form is fitted.
+        auto* radio = new QRadioButton(QString::fromUtf8(r.text), sourceGroup);
+        placeIn(radio, du(r.x, 132, r.width, 10));
         controls_.sources->addButton(radio, r.id);
         w.insert(r.id, radio);
     }
@@ -258,32 +263,21 @@ void MainWindow::buildControls() {
     button(ids::kWriteFiles, QStringLiteral("Write files"), du(20, 351, 50, 14), false);
     auto* formatGroup = new QGroupBox(QStringLiteral("Output formats"), central);
     formatGroup->setGeometry(du(100, 349, 294, 34));
-    const struct {
-        int id;
-        const char* text;
-        int x;
-        int open;
-        int openX;
-    } formats[] = {
-        {ids::kPbnFormat, "PBN", 122, ids::kOpenPbn, 113},
-        {ids::kDlmFormat, "DLM", 166, ids::kOpenDlm, 157},
-        {ids::kDupFormat, "DUP", 210, ids::kOpenDup, 201},
-        {ids::kHtmlFormat, "HTML", 254, ids::kOpenHtml, 245},
-        {ids::kPdfFormat, "PDF", 298, ids::kOpenPdf, 289},
-        {ids::kCsvFormat, "CSV", 342, ids::kOpenCsv, 333},
-    };
-    for (const auto& f : formats) {
-        auto* box = new QCheckBox(QString::fromUtf8(f.text), central);
-        box->setGeometry(du(f.x, 362, 33, 10));
-        w.insert(f.id, box);
+    // One check box and one "Open" button per output format, in the table's order, 44 units
+    // apart: a new format in the table is a new place in the frame.
+    const auto& formats = outputFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const OutputFormat& f = formats[i];
+        const QString name = QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()));
+        auto* box = new QCheckBox(name, formatGroup);
+        placeIn(box, du(122 + 44 * static_cast<int>(i), 362, 33, 10));
+        w.insert(f.box, box);
     }
-    for (const auto& f : formats)
-        button(f.open, QStringLiteral("Open"), du(f.openX, 386, 28, 14), false);
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        button(formats[i].open, QStringLiteral("Open"),
+               du(113 + 44 * static_cast<int>(i), 386, 28, 14), false);
     button(ids::kCssSettings, QStringLiteral("CSS Settings"), du(20, 369, 50, 14));
     button(ids::kExit, QStringLiteral("Exit"), du(588, 386, 50, 14));
-    // The group boxes are frames behind their controls.
-    sourceGroup->lower();
-    formatGroup->lower();
 
     makeWindowAccessible(controls_);
     // Kept in dialog units from here on: a new font or screen lays the form out again, and a
