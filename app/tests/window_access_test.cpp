@@ -5,6 +5,7 @@
 #include "app/commands/scripting_commands.h"
 #include "app/range_selector_accessible.h"
 #include "app/settings_dialog.h"
+#include "app/window_access.h"
 #include "script/scripting_window.h"
 #include "writers/output_formats.h"
 #include "settings_fixture.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -46,7 +48,8 @@ QString nameOf(QObject* o) {
 // Walks a window's accessibility tree as a screen reader does and lists what a reader's user
 // would trip over: a control that takes the focus without a name (or with a name that still
 // holds a mnemonic mark or spaces at its ends), two controls with the same name and role, a
-// control named by its own value, and a spin box without a value in a range.
+// control named by its own value, a spin box without a value in a range, and a frame not
+// named by its title.
 QStringList readerFaults(QWidget* window) {
     QStringList faults;
     QHash<QString, int> seen; // role and name
@@ -78,6 +81,11 @@ QStringList readerFaults(QWidget* window) {
                 !value.isEmpty() && name == value)
                 faults << QStringLiteral("named by its value: ") + where;
         }
+        // A frame is announced by its own title as the reader enters it.
+        if (auto* frame = qobject_cast<QGroupBox*>(i->object());
+            frame && !frame->title().isEmpty() && name != spokenCaption(frame->title()))
+            faults << QStringLiteral("frame '") + frame->title() + QStringLiteral("' named ") +
+                          where;
         if (role == QAccessible::SpinBox) {
             QAccessibleValueInterface* v = i->valueInterface();
             if (i->text(QAccessible::Value).isEmpty())
