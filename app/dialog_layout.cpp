@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kestrova {
@@ -67,12 +68,23 @@ void DialogLayout::capture(QWidget* form, DialogUnits units) {
     form_ = form;
     places_.clear();
     formSize_ = QSizeF(form->width() / units.x, form->height() / units.y);
-    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = child->geometry();
-        places_.push_back({child, QRectF(r.x() / units.x, r.y() / units.y, r.width() / units.x,
-                                         r.height() / units.y)});
-    }
+    // Each control in the form's own units, a frame before the controls it holds, so that a
+    // frame is placed before its members are placed inside it.
+    const std::function<void(QWidget*)> take = [&](QWidget* parent) {
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = formRect(child);
+            places_.push_back({child, QRectF(r.x() / units.x, r.y() / units.y,
+                                             r.width() / units.x, r.height() / units.y)});
+            if (qobject_cast<QGroupBox*>(child))
+                take(child);
+        }
+    };
+    take(form);
     form->window()->installEventFilter(this);
+}
+
+QRect DialogLayout::formRect(const QWidget* control) const {
+    return QRect(control->mapTo(form_, QPoint(0, 0)), control->size());
 }
 
 DialogUnits DialogLayout::currentUnits() const {
@@ -86,8 +98,13 @@ void DialogLayout::apply(DialogUnits units) {
         if (!p.widget)
             continue;
         const QRectF& du = p.units;
-        p.widget->setGeometry(qRound(du.x() * units.x), qRound(du.y() * units.y),
-                              qRound(du.width() * units.x), qRound(du.height() * units.y));
+        // Rounded in the form's pixels, so a control in a frame lands on the pixel it would
+        // have beside the frame.
+        QPoint at(qRound(du.x() * units.x), qRound(du.y() * units.y));
+        if (QWidget* parent = p.widget->parentWidget(); parent && parent != form_)
+            at -= parent->mapTo(form_, QPoint(0, 0));
+        p.widget->setGeometry(at.x(), at.y(), qRound(du.width() * units.x),
+                              qRound(du.height() * units.y));
     }
     form_->setFixedSize(qRound(formSize_.width() * units.x), qRound(formSize_.height() * units.y));
     fitCaptions(units);
@@ -135,47 +152,52 @@ void DialogLayout::fitCaptions(DialogUnits units) {
         else
             controls.push_back(p.widget);
     }
-    // The frames' members, by where they were placed.
+    // Everything below is measured in the form's pixels, wherever a control sits.
+    // The frames' members: the controls inside a frame, and those placed within its bounds.
     QHash<QGroupBox*, std::vector<QWidget*>> members;
     for (QGroupBox* g : frames)
         for (QWidget* w : controls)
-            if (g->geometry().contains(w->geometry()))
+            if (w->parentWidget() == g || formRect(g).contains(formRect(w)))
                 members[g].push_back(w);
 
-    std::sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) {
-        return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+    std::sort(controls.begin(), controls.end(), [this](QWidget* a, QWidget* b) {
+        const QRect ra = formRect(a);
+        const QRect rb = formRect(b);
+        return ra.x() != rb.x() ? ra.x() < rb.x() : ra.y() < rb.y();
     });
     const int gap = qCeil(kGapUnits * units.x);
     for (QWidget* w : controls) {
         const int need = captionWidth(w);
         if (need <= w->width())
             continue;
-        const int oldRight = w->geometry().right();
+        const int oldRight = formRect(w).right();
         // Whole dialog units, as every other size of the form.
         const int more = qCeil((need - w->width()) / units.x);
         w->resize(w->width() + qCeil(more * units.x), w->height());
         // Push the next controls of the same line along, each by what its left neighbour needs.
-        QRect pusher = w->geometry();
+        QRect pusher = formRect(w);
         for (QWidget* next : controls) {
-            if (next == w || !sameLine(pusher, next->geometry()) || next->x() <= oldRight)
+            const QRect at = formRect(next);
+            if (next == w || !sameLine(pusher, at) || at.x() <= oldRight)
                 continue;
-            const int room = next->x() - pusher.right() - 1;
+            const int room = at.x() - pusher.right() - 1;
             if (room < gap)
                 next->move(next->x() + gap - room, next->y());
-            pusher = next->geometry();
+            pusher = formRect(next);
         }
     }
     int right = 0;
     for (QGroupBox* g : frames) {
+        const QRect frame = formRect(g);
         int width = std::max(g->width(), captionWidth(g));
         for (QWidget* m : members.value(g))
-            width = std::max(width, m->geometry().right() - g->x() + 1 +
+            width = std::max(width, formRect(m).right() - frame.x() + 1 +
                                         qCeil(kFrameMarginUnits * units.x));
         g->resize(width, g->height());
-        right = std::max(right, g->geometry().right());
+        right = std::max(right, formRect(g).right());
     }
     for (QWidget* w : controls)
-        right = std::max(right, w->geometry().right());
+        right = std::max(right, formRect(w).right());
     // A form that a widened line outgrows grows with it.
     if (right + gap > form_->width())
         form_->setFixedWidth(right + gap);

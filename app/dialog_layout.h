@@ -23,6 +23,8 @@ int captionWidth(const QWidget* control);
 // A form placed in dialog units: it can be laid out again for a new font or screen, and every
 // control whose caption would be cut is widened by whole dialog units, pushing the controls to
 // its right on the same line along (and a frame around them wider), never shrinking type.
+// Controls may sit inside a frame (a QGroupBox child of the form): they are placed and fitted
+// in the form's units like the rest.
 // It lays the form out again by itself when the window's font or screen changes.
 class DialogLayout : public QObject {
   public:
@@ -43,6 +45,8 @@ class DialogLayout : public QObject {
         QRectF units;
     };
     void fitCaptions(DialogUnits units);
+    // A control's place in the form's pixels, also for a control inside a frame.
+    QRect formRect(const QWidget* control) const;
     void followScreen();
 
     QPointer<QWidget> form_;

@@ -161,6 +161,10 @@ void MainWindow::buildControls() {
         p->setGeometry(r);
         w.insert(id, p);
     };
+    // A control inside a frame, at its place in the window.
+    auto placeIn = [&](QWidget* control, QRect r) {
+        control->setGeometry(r.translated(-control->parentWidget()->pos()));
+    };
     auto textBox = [&](int id, QRect r, bool fixedPitch) {
         auto* t = new QPlainTextEdit(central);
         t->setReadOnly(true);
@@ -220,10 +224,10 @@ void MainWindow::buildControls() {
         {ids::kSoundFileSource, "Sound file", 390, 47},
     };
     for (const auto& r : radios) {
-        auto* radio = new QRadioButton(QString::fromUtf8(r.text), central);
-        // The group box sits behind the radios; positions are the window's, as laid out. A
-        // caption wider than its place widens it when the form is fitted.
-        radio->setGeometry(du(r.x, 132, r.width, 10));
+        // Inside their frame, so that a reader announces the group with them. A caption wider
+        // than its place widens it when the form is fitted.
+        auto* radio = new QRadioButton(QString::fromUtf8(r.text), sourceGroup);
+        placeIn(radio, du(r.x, 132, r.width, 10));
         controls_.sources->addButton(radio, r.id);
         w.insert(r.id, radio);
     }
@@ -262,21 +266,21 @@ void MainWindow::buildControls() {
     const int formatCount = static_cast<int>(outputFormats().size());
     auto* formatGroup = new QGroupBox(QStringLiteral("Output formats"), central);
     formatGroup->setGeometry(du(100, 349, 30 + kFormatPitch * formatCount, 34));
+    // One check box and one "Open" button per output format, in the table's order: a new
+    // format in the table is a new place in the frame.
+    const auto& formats = outputFormats();
     for (int k = 0; k < formatCount; ++k) {
-        const OutputFormat& f = outputFormats()[static_cast<std::size_t>(k)];
-        auto* box =
-            new QCheckBox(QString::fromUtf8(f.name.data(), qsizetype(f.name.size())), central);
-        box->setGeometry(du(122 + kFormatPitch * k, 362, 33, 10));
+        const OutputFormat& f = formats[static_cast<std::size_t>(k)];
+        const QString name = QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()));
+        auto* box = new QCheckBox(name, formatGroup);
+        placeIn(box, du(122 + kFormatPitch * k, 362, 33, 10));
         w.insert(f.box, box);
     }
     for (int k = 0; k < formatCount; ++k)
-        button(outputFormats()[static_cast<std::size_t>(k)].open, QStringLiteral("Open"),
+        button(formats[static_cast<std::size_t>(k)].open, QStringLiteral("Open"),
                du(113 + kFormatPitch * k, 386, 28, 14), false);
     button(ids::kCssSettings, QStringLiteral("CSS Settings"), du(20, 369, 50, 14));
     button(ids::kExit, QStringLiteral("Exit"), du(588, 386, 50, 14));
-    // The group boxes are frames behind their controls.
-    sourceGroup->lower();
-    formatGroup->lower();
 
     makeWindowAccessible(controls_);
     // Kept in dialog units from here on: a new font or screen lays the form out again, and a

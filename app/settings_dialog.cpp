@@ -166,6 +166,7 @@ SettingsDialog::SettingsDialog(SettingsDialogContext context, QWidget* owner)
     for (QWidget* w : {static_cast<QWidget*>(boards_), static_cast<QWidget*>(boards_->edit())})
         w->setAccessibleName(boardsLabel->text());
     nameButtonsByCaption(this);
+    nameGroupsByTitle(this);
 
     load();
 }

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,6 +152,7 @@ void makeWindowAccessible(const Controls& c) {
 
     // Every other control says its own caption; one without a caption takes it from its label.
     nameButtonsByCaption(c.boards->window());
+    nameGroupsByTitle(c.boards->window());
 }
 
 QString spokenCaption(const QString& caption) {
@@ -167,6 +169,12 @@ void nameButtonsByCaption(QWidget* root) {
     for (auto* b : root->findChildren<QAbstractButton*>())
         if (b->accessibleName().isEmpty() && !b->text().isEmpty())
             b->setAccessibleName(spokenCaption(b->text()));
+}
+
+void nameGroupsByTitle(QWidget* root) {
+    for (auto* g : root->findChildren<QGroupBox*>())
+        if (g->accessibleName().isEmpty() && !g->title().isEmpty())
+            g->setAccessibleName(spokenCaption(g->title()));
 }
 
 void describeDateValue(QDateEdit* date) {

@@ -24,6 +24,10 @@ QString spokenCaption(const QString& caption);
 // Names every button under root that has no name of its own by its caption as spoken.
 void nameButtonsByCaption(QWidget* root);
 
+// Names every frame under root by its own title. A frame without a name of its own is named
+// after the frame it sits in by the toolkit, so a nested frame was announced by its outer one's.
+void nameGroupsByTitle(QWidget* root);
+
 // Gives a date box a value a reader can report (the toolkit's own is 0 in 0 to 0).
 void describeDateValue(QDateEdit* date);
 

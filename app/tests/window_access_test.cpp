@@ -5,13 +5,16 @@
 #include "app/commands/scripting_commands.h"
 #include "app/range_selector_accessible.h"
 #include "app/settings_dialog.h"
+#include "app/window_access.h"
 #include "script/scripting_window.h"
+#include "writers/output_formats.h"
 #include "settings_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -45,7 +48,8 @@ QString nameOf(QObject* o) {
 // Walks a window's accessibility tree as a screen reader does and lists what a reader's user
 // would trip over: a control that takes the focus without a name (or with a name that still
 // holds a mnemonic mark or spaces at its ends), two controls with the same name and role, a
-// control named by its own value, and a spin box without a value in a range.
+// control named by its own value, a spin box without a value in a range, and a frame not
+// named by its title.
 QStringList readerFaults(QWidget* window) {
     QStringList faults;
     QHash<QString, int> seen; // role and name
@@ -77,6 +81,11 @@ QStringList readerFaults(QWidget* window) {
                 !value.isEmpty() && name == value)
                 faults << QStringLiteral("named by its value: ") + where;
         }
+        // A frame is announced by its own title as the reader enters it.
+        if (auto* frame = qobject_cast<QGroupBox*>(i->object());
+            frame && !frame->title().isEmpty() && name != spokenCaption(frame->title()))
+            faults << QStringLiteral("frame '") + frame->title() + QStringLiteral("' named ") +
+                          where;
         if (role == QAccessible::SpinBox) {
             QAccessibleValueInterface* v = i->valueInterface();
             if (i->text(QAccessible::Value).isEmpty())
@@ -112,6 +121,7 @@ class WindowAccessTest : public QObject {
     void readersFindEveryControlNamedOnce();
     void numberBoxesAreSpinButtons();
     void labelsNameTheirBoxes();
+    void groupsHoldTheirChoices();
     void picturesSayWhatTheyShow();
     void rangeSelectorIsASliderWithTwoValues();
     void rangeSelectorAnnouncesChanges();
@@ -224,6 +234,48 @@ void WindowAccessTest::labelsNameTheirBoxes() {
     QCOMPARE(pbn->text(QAccessible::Name), QStringLiteral("Open PBN file"));
     QCOMPARE(pbn->text(QAccessible::Description),
              QStringLiteral("Opens the PBN file written last"));
+}
+
+void WindowAccessTest::groupsHoldTheirChoices() {
+    WindowHarness h;
+    h.start();
+    QVERIFY(showActive(*h.window));
+    const Controls& c = h.controls();
+    std::vector<std::pair<int, QString>> members;
+    for (int id : {ids::kCameraSource, ids::kMicrophoneSource, ids::kRadioNoiseSource,
+                   ids::kAnuSource, ids::kEntropyFileSource, ids::kImageFileSource,
+                   ids::kSoundFileSource})
+        members.emplace_back(id, QStringLiteral("Entropy source"));
+    for (const OutputFormat& format : outputFormats())
+        members.emplace_back(format.box, QStringLiteral("Output formats"));
+    QStringList faults;
+    for (const auto& [id, group] : members) {
+        QWidget* control = c.widgets.value(id);
+        QVERIFY(control);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        // A reader names the group as it enters it: the group must be among the control's
+        // ancestors, and list the control among its children when walked down.
+        QAccessibleInterface* holder = nullptr;
+        for (QAccessibleInterface* up = iface->parent(); up && up->isValid(); up = up->parent()) {
+            if (up->role() == QAccessible::Grouping) {
+                holder = up;
+                break;
+            }
+            if (up->object() == h.window.get())
+                break;
+        }
+        const QString where = nameOf(control) + QStringLiteral(" (") + QString::number(id) +
+                              QStringLiteral(")");
+        if (!holder)
+            faults << where + QStringLiteral(": in no group");
+        else if (holder->text(QAccessible::Name) != group)
+            faults << where + QStringLiteral(": in group '") + holder->text(QAccessible::Name) +
+                          QStringLiteral("'");
+        else if (holder->indexOfChild(iface) < 0)
+            faults << where + QStringLiteral(": not among its group's children");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void WindowAccessTest::picturesSayWhatTheyShow() {

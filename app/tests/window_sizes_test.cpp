@@ -53,6 +53,18 @@ std::optional<QString> cutCaption(const QWidget* w) {
     return describe(w, text) + QStringLiteral(": %1 wide in %2").arg(need).arg(room.width());
 }
 
+// The form's controls, those inside a frame included, each with its place in the form's pixels.
+QList<QPair<QWidget*, QRect>> placedControls(QWidget* form) {
+    QList<QPair<QWidget*, QRect>> placed;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        placed.append({w, w->geometry()});
+        if (qobject_cast<QGroupBox*>(w))
+            for (QWidget* inner : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                placed.append({inner, QRect(inner->mapTo(form, QPoint(0, 0)), inner->size())});
+    }
+    return placed;
+}
+
 bool sameLine(const QRect& a, const QRect& b) {
     return a.top() < b.bottom() && b.top() < a.bottom();
 }
@@ -86,7 +98,7 @@ void WindowSizesTest::everyCaptionFits() {
     h.start();
     h.window->show();
     QStringList cut;
-    for (QWidget* w : h.window->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (const auto& [w, at] : placedControls(h.window->centralWidget()))
         if (auto why = cutCaption(w))
             cut << *why;
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
@@ -102,26 +114,31 @@ void WindowSizesTest::nothingOverlapsOnALine() {
     WindowHarness h;
     h.start();
     QWidget* central = h.window->centralWidget();
-    QList<QWidget*> controls;
-    for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QGroupBox*>(w))
-            controls << w;
+    QList<QPair<QWidget*, QRect>> controls;
+    for (const auto& placed : placedControls(central))
+        if (!qobject_cast<QGroupBox*>(placed.first))
+            controls << placed;
     QStringList overlaps;
-    for (QWidget* a : controls) {
-        QVERIFY2(central->rect().contains(a->geometry()),
+    for (const auto& [a, aAt] : controls) {
+        QVERIFY2(central->rect().contains(aAt),
                  qPrintable(describe(a, a->accessibleName()) + QStringLiteral(" off the window")));
-        for (QWidget* b : controls)
-            if (a < b && a->geometry().intersects(b->geometry()))
+        for (const auto& [b, bAt] : controls)
+            if (a < b && aAt.intersects(bAt))
                 overlaps << describe(a, a->accessibleName()) + QStringLiteral(" and ") +
                                 describe(b, b->accessibleName());
     }
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
-    // A frame holds its controls whole.
-    for (QGroupBox* g : central->findChildren<QGroupBox*>())
-        for (QWidget* w : controls)
-            if (sameLine(g->geometry(), w->geometry()) && w->x() > g->x() &&
-                w->geometry().bottom() < g->geometry().bottom() && w->y() > g->y())
-                QVERIFY2(g->geometry().contains(w->geometry()), qPrintable(g->title()));
+    // A frame holds its controls whole: those on its line that start inside it, and those it
+    // holds as their parent, which it would cut off.
+    for (QGroupBox* g : central->findChildren<QGroupBox*>()) {
+        const QRect frame = g->geometry();
+        for (const auto& [w, at] : controls)
+            if ((sameLine(frame, at) && at.x() > frame.x() && at.bottom() < frame.bottom() &&
+                 at.y() > frame.y()) ||
+                w->parentWidget() == g)
+                QVERIFY2(frame.contains(at), qPrintable(g->title() + QLatin1Char(' ') +
+                                                        describe(w, w->accessibleName())));
+    }
 }
 
 void WindowSizesTest::typeIsNeverShrunk() {
@@ -153,7 +170,7 @@ void WindowSizesTest::newFontLaysTheWindowOutAgain() {
     QVERIFY(h.controls().widgets.value(ids::kSnap)->width() > snapWidth * 1.3);
     QVERIFY(h.window->width() >= central->width());
     QStringList cut;
-    for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (const auto& [w, at] : placedControls(central))
         if (auto why = cutCaption(w))
             cut << *why;
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
