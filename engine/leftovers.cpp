@@ -24,11 +24,14 @@ bool letterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The owner's id in a name <prefix><pid>-<six letters or digits>, or 0.
-long ownerOf(std::string_view name, std::string_view prefix) {
+// The owner's id in a name <prefix><pid>-<six letters or digits>, a file's perhaps followed by
+// kOwnedPdfSuffix, or 0.
+long ownerOf(std::string_view name, std::string_view prefix, LeftoverKind kind) {
     if (!name.starts_with(prefix))
         return 0;
     name.remove_prefix(prefix.size());
+    if (kind == LeftoverKind::File && name.ends_with(kOwnedPdfSuffix))
+        name.remove_suffix(kOwnedPdfSuffix.size());
     const auto dash = name.find('-');
     if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != kRandomPart ||
         name[0] == '0')
@@ -110,7 +113,7 @@ int removeLeftovers(const std::string& folder, std::string_view prefix, Leftover
     int removed = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const long pid = ownerOf(name, prefix);
+        const long pid = ownerOf(name, prefix, kind);
         if (pid == 0)
             continue;
         struct stat st {};

@@ -13,10 +13,15 @@ namespace kestrova {
 // prefix followed by this process's id and "-": the six characters follow.
 std::string ownedNamePrefix(std::string_view prefix);
 
+// The one ending a temporary file may have after its six characters: the PDF converter's, whose
+// library goes by the extension. Folders and any other ending are never taken for ours.
+inline constexpr std::string_view kOwnedPdfSuffix = ".pdf";
+
 enum class LeftoverKind { File, Folder };
 
-// Removes the entries of folder named as above that are of kind (a plain file, or a folder with
-// everything in it; never a link), belong to this user and whose owner is gone. Everything else
+// Removes the entries of folder named as above (files also with kOwnedPdfSuffix) that are of
+// kind (a plain file, or a folder with everything in it; never a link), belong to this user and
+// whose owner is gone. Everything else
 // stays. Returns how many were removed.
 int removeLeftovers(const std::string& folder, std::string_view prefix, LeftoverKind kind);
 

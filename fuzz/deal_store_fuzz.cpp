@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::prepare(deals, c);
         const std::string before = deals.log();
         const int held = deals.count();
-        importDealStore(path, c.useAll, deals, notifier);
+        const Outcome outcome = importDealStore(path, c.useAll, deals);
         fuzz::checkSet(deals);
+        fuzz::require(outcome.ok() == (deals.log() != before), "only a failed import is refused");
         fuzz::require(deals.count() >= c.held, "boards held are kept");
         // A refused import (a negative count, or one beyond the boards present) changes
         // nothing; a taken one records exactly the boards it took.

@@ -1,7 +1,6 @@
 #include "deal_store.h"
 
 #include "engine/deal_set.h"
-#include "engine/notifier.h"
 #include "engine/safe_file.h"
 #include "file_dialogs.h"
 #include "import_file.h"
@@ -102,11 +101,13 @@ std::optional<Outcome> saveDeals(bool askName, DealSet& deals, const SaveDealsRe
     }
 }
 
-void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier) {
+Outcome importDealStore(const std::string& path, bool useAll, DealSet& deals) {
+    Outcome outcome;
+    outcome.file = path;
     auto in = openImportFile(path);
     if (!in) {
-        notifier.message("Failed to open Kestrova file", kFileError);
-        return;
+        outcome.fail("Failed to open Kestrova file", kFileError);
+        return outcome;
     }
     // Numbers are separated by any white space, so CR before LF needs no special care.
     in->imbue(std::locale::classic());
@@ -122,10 +123,10 @@ void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notif
             n = 0;
     }
     if (n < 0) {
-        notifier.message("Failed to import Kestrova file: it gives a negative number of boards (" +
-                             std::to_string(n) + ")",
-                         kFileError);
-        return;
+        outcome.fail("Failed to import Kestrova file: it gives a negative number of boards (" +
+                         std::to_string(n) + ")",
+                     kFileError);
+        return outcome;
     }
     // The boards up to the first unreadable or out-of-range line, and whether the file ended
     // before its count. Only as many as a set can take are kept.
@@ -145,15 +146,16 @@ void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notif
         ++present;
     }
     if (ended) {
-        notifier.message("Failed to import Kestrova file: it gives " + std::to_string(n) +
-                             " boards and holds " + std::to_string(present),
-                         kFileError);
-        return;
+        outcome.fail("Failed to import Kestrova file: it gives " + std::to_string(n) +
+                         " boards and holds " + std::to_string(present),
+                     kFileError);
+        return outcome;
     }
     const int taken = static_cast<int>(makeRoomForImport(deals, present, useAll));
     for (int i = 0; i < taken; ++i)
         deals.addDeal(boards[static_cast<size_t>(i)]);
     deals.appendImportRecord(taken, path);
+    return outcome;
 }
 
 } // namespace kestrova

@@ -10,7 +10,6 @@ namespace kestrova {
 
 class DealSet;
 class FileDialogs;
-class Notifier;
 
 // Writes the deal store file: the target N, N board lines, then the provenance log. The file is
 // written beside the path and renamed into place, so a failed save
@@ -37,7 +36,9 @@ std::optional<Outcome> saveDeals(bool askName, DealSet& deals, const SaveDealsRe
                                  std::string& outputBase, FileDialogs& dialogs);
 
 // Appends the boards of a deal store file, raising the target to take them all when useAll, and
-// records the import in the provenance log.
-void importDealStore(const std::string& path, bool useAll, DealSet& deals, Notifier& notifier);
+// records the import in the provenance log. A file that cannot be opened, or that gives a
+// negative count or ends before the boards its count gives, fails the outcome and leaves the set
+// as it was.
+Outcome importDealStore(const std::string& path, bool useAll, DealSet& deals);
 
 } // namespace kestrova

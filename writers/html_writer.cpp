@@ -275,12 +275,10 @@ Outcome writeHtml(const WriteContext& context, OutputPaths& paths, bool makePdf)
             outcome.note("Point count doesn't add up", "Impossible error");
         writePoints(out, points);
 
-        const auto s = static_cast<size_t>(slot);
-        if (withResults && set.hasTrickTable(slot)) {
-            const std::string noPar;
+        // The par under this board's own vulnerability, as the PBN writer gives it.
+        if (withResults && set.hasTrickTable(slot))
             writeResults(out, set.trickTable(slot),
-                         s < context.parTexts.size() ? context.parTexts[s] : noPar);
-        }
+                         parLine(set.boardPar(slot)[static_cast<size_t>(vulnerabilityOf(board))]));
         out << "</div>" << kCrLf << kCrLf;
         if (position == perPage - 1)
             out << "</div>" << kCrLf;

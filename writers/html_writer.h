@@ -27,8 +27,9 @@ std::string escapeHtml(const std::string& text);
 
 // Writes boards fromBoard..toBoard as a page beside outputBase, puts the program's copies of the
 // linked stylesheets into a css folder beside it (replacing a copy that is missing, empty or
-// different), and when makePdf converts the finished page to PDF. Records the page's path
-// (empty when none); the outcome's file is the page.
+// different), and when makePdf converts the finished page to PDF. With double-dummy results each
+// board's box shows its trick table and, when known, its par under the board's vulnerability.
+// Records the page's path (empty when none); the outcome's file is the page.
 Outcome writeHtml(const WriteContext& context, OutputPaths& paths, bool makePdf);
 
 } // namespace kestrova

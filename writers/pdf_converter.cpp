@@ -1,5 +1,6 @@
 #include "writers/pdf_converter.h"
 
+#include "engine/leftovers.h"
 #include "engine/safe_file.h"
 
 #include <cerrno>
@@ -91,20 +92,6 @@ void saveLog(const std::string& path, const std::string& log, Outcome& outcome) 
                      "File error");
 }
 
-// A new empty file beside the PDF for the library to write into; the finished PDF is renamed
-// over the real name, so a conversion cut short leaves an earlier PDF whole and no part of a new
-// one. Empty when it cannot be created (errno tells why).
-std::string makeTempPdf(const std::string& pdfPath) {
-    const std::filesystem::path folder = std::filesystem::u8path(pdfPath).parent_path();
-    std::string name = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/" +
-                       std::string(kReplacementTempPrefix) + "XXXXXX.pdf";
-    const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return name;
-}
-
 // Flushes the converted file to disk and renames it into place; false with errno on failure.
 bool publishPdf(const std::string& temp, const std::string& pdfPath) {
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -121,6 +108,20 @@ bool publishPdf(const std::string& temp, const std::string& pdfPath) {
 }
 
 } // namespace
+
+std::string makeTempPdf(const std::string& pdfPath) {
+    const std::filesystem::path folder = std::filesystem::u8path(pdfPath).parent_path();
+    // The owner's id in the name, as in the safe save's: a later start removes the file if this
+    // run never could.
+    std::string name = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/" +
+                       ownedNamePrefix(kReplacementTempPrefix) + "XXXXXX" +
+                       std::string(kOwnedPdfSuffix);
+    const int fd = ::mkstemps(name.data(), static_cast<int>(kOwnedPdfSuffix.size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}
 
 PdfLogs& programPdfLogs() {
     static PdfLogs logs;

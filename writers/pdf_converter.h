@@ -27,6 +27,12 @@ std::string pdfTitleFor(const WriteContext& context);
 // "Name.html" -> "Name.pdf": everything after the last "." becomes "pdf".
 std::string pdfPathFor(const std::string& pagePath);
 
+// A new empty file beside the PDF for the library to write into, named as the safe save names
+// its temporary files, with the ".pdf" the library wants: the finished PDF is renamed over the
+// real name, so a conversion cut short leaves an earlier PDF whole and no part of a new one.
+// Empty when it cannot be created (errno tells why).
+std::string makeTempPdf(const std::string& pdfPath);
+
 // Converts the page at paths.html (portrait on the hand-record paper, colour, print media) to pdfPathFor(paths.html),
 // with the library at context.wkhtmltoxDLL, through a temporary file renamed into place. Once
 // the library is bound, paths.pdf is the new PDF, or empty when none was made; a library that

@@ -29,9 +29,6 @@ struct WriteContext {
     std::string programFolder; // ends in "/"
     HandRecordOptions handRecord;
     std::string wkhtmltoxDLL;
-    // Par line of each board under its trick table, by deal-set slot like the trick tables
-    // ("NS 620, 4S="). Missing or empty entries print no par line.
-    std::vector<std::string> parTexts;
 };
 
 // The file each writer last produced; empty when it produced none.

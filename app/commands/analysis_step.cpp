@@ -4,8 +4,6 @@
 #include "app/dd_progress_window.h"
 #include "dd/trick_tables.h"
 #include "script/input_gate.h"
-#include "writers/board_conventions.h"
-#include "writers/par_contract.h"
 
 #include <QCoreApplication>
 
@@ -55,19 +53,6 @@ void runAnalysisStep(const CommandContext& x) {
     // the tables, and the boards solved so far keep theirs for the next analysis.
     if (w.solveDoubleDummy && !r.deals.ddValid() && !analyse(x))
         w.solveDoubleDummy = false;
-
-    // The par depends on the board's number through its vulnerability, so the lines follow the
-    // first board of this capture.
-    w.parTexts.assign(static_cast<size_t>(r.deals.count()), std::string());
-    if (!w.solveDoubleDummy)
-        return;
-    for (int k = 0; k < r.deals.count(); ++k) {
-        if (r.deals.hasTrickTable(k)) {
-            const int vulnerability = vulnerabilityOf(w.firstBoard + k);
-            w.parTexts[static_cast<size_t>(k)] =
-                parLine(r.deals.boardPar(k)[static_cast<size_t>(vulnerability)]);
-        }
-    }
 }
 
 } // namespace kestrova

@@ -1,5 +1,5 @@
 // The last step of the capture of the run settings: the double-dummy analysis of the boards
-// that still lack a trick table, and the par lines the hand records print under each table.
+// that still lack a trick table.
 #pragma once
 
 #include "app/commands/command_context.h"
@@ -7,8 +7,8 @@
 namespace kestrova {
 
 // When the capture asked for double-dummy results and the set lacks some, analyses those boards
-// with the progress window shown over the main window; then fills the write context's par
-// lines by slot, each for its board's vulnerability.
+// with the progress window shown over the main window. A cancelled analysis leaves the run
+// without double-dummy results.
 void runAnalysisStep(const CommandContext& x);
 
 } // namespace kestrova

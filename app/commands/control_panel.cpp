@@ -1,5 +1,6 @@
 #include "app/commands/control_panel.h"
 
+#include "app/box_mirror.h"
 #include "app/commands/board_range.h"
 #include "app/controls.h"
 #include "app/number_box.h"
@@ -62,6 +63,11 @@ void ControlPanel::uncheckSource(int id) {
     c_.sources->setExclusive(true);
 }
 
+void ControlPanel::checkSource(int id) {
+    if (QAbstractButton* radio = c_.sources->button(id))
+        radio->setChecked(true);
+}
+
 bool ControlPanel::isEnabled(int id) const {
     if (const auto found = enabled_.constFind(id); found != enabled_.constEnd())
         return *found;
@@ -118,12 +124,24 @@ std::optional<int> ControlPanel::firstBoard() const {
     return c_.firstBoard->value();
 }
 
+void ControlPanel::setFirstBoard(int f) {
+    c_.firstBoard->setValue(f);
+}
+
+void ControlPanel::setFirstBoardRange(int lowest, int highest) {
+    c_.firstBoard->setRange(lowest, highest);
+}
+
 unsigned long ControlPanel::typedFirstBoard() const {
     return c_.firstBoard->typedNumber();
 }
 
 const BoardRange& ControlPanel::boardRange() const {
     return c_.range->range();
+}
+
+void ControlPanel::initialiseBoardRange(int boards) {
+    c_.range->initialise(boards);
 }
 
 void ControlPanel::boardCountChanged(int n) {
@@ -145,6 +163,14 @@ std::string ControlPanel::site() const {
 
 std::string ControlPanel::event() const {
     return c_.event->text().toStdString();
+}
+
+void ControlPanel::setSite(const std::string& site) {
+    c_.site->setText(QString::fromStdString(site));
+}
+
+void ControlPanel::clearEvent() {
+    c_.event->clear();
 }
 
 QDate ControlPanel::date() const {
@@ -190,8 +216,17 @@ void ControlPanel::setEntropyTip(const std::string& tip) {
     c_.entropyBox->setToolTip(QString::fromStdString(tip));
 }
 
+void ControlPanel::showEntropyFileStatus(const std::string& status) {
+    c_.entropyFileStatus->setPlainText(boxDisplayText(status));
+}
+
 void ControlPanel::clearEntropyFileStatus() {
     c_.entropyFileStatus->clear();
+}
+
+void ControlPanel::setLabel(int id, const std::string& text) {
+    if (auto* label = qobject_cast<QLabel*>(c_.widgets.value(id)))
+        label->setText(QString::fromStdString(text));
 }
 
 } // namespace kestrova

@@ -31,6 +31,8 @@ class ControlPanel {
     void setChecked(int id, bool on);
     // Unchecks one radio of an exclusive group, which would otherwise keep its last button.
     void uncheckSource(int id);
+    // Checks the radio of an entropy source; nothing for a number that is no source.
+    void checkSource(int id);
 
     // As last set; a control no rule decides is enabled while its feature is in this build.
     bool isEnabled(int id) const;
@@ -48,11 +50,15 @@ class ControlPanel {
     void setBoards(int n);
     void setBoardsRange(int lowest, int highest);
     std::optional<int> firstBoard() const;
+    void setFirstBoard(int f);
+    void setFirstBoardRange(int lowest, int highest);
     // What the first-board box holds read as an unsigned number, valid or not.
     unsigned long typedFirstBoard() const;
 
     // The range selector's board range, and the changes it follows.
     const BoardRange& boardRange() const;
+    // The whole range of a fresh run of `boards` boards.
+    void initialiseBoardRange(int boards);
     void boardCountChanged(int n);
     void firstBoardChanged(int f);
     // Moves the From (ids::kRangeFrom) or To thumb as its keys would.
@@ -61,6 +67,8 @@ class ControlPanel {
     // The texts and choices the writers are given.
     std::string site() const;
     std::string event() const;
+    void setSite(const std::string& site);
+    void clearEvent();
     QDate date() const;
     // False, with the picker unchanged, for a date it cannot show.
     bool setDate(const QDate& date);
@@ -72,10 +80,10 @@ class ControlPanel {
     QSize frameSize(int frame) const;
     void showInFrame(int frame, const QImage& image);
     void setEntropyTip(const std::string& tip);
+    void showEntropyFileStatus(const std::string& status);
     void clearEntropyFileStatus();
-
-    Controls& controls() { return c_; }
-    const Controls& controls() const { return c_; }
+    // A label's text, by number (the entropy and deals labels).
+    void setLabel(int id, const std::string& text);
 
   private:
     Controls& c_;

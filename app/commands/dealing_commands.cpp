@@ -252,7 +252,7 @@ void DealingCommands::importDeals(bool useAll) {
     if (chosen->filterIndex == 1)
         importPbn(chosen->path, useAll, r.deals, x_.notifier);
     else
-        importDealStore(chosen->path, useAll, r.deals, x_.notifier);
+        tell(importDealStore(chosen->path, useAll, r.deals), x_.notifier);
 
     const int target = r.deals.target();
     if (target > oldTarget) {

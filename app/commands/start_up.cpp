@@ -1,12 +1,8 @@
 #include "app/commands/start_up.h"
 
-#include "app/box_mirror.h"
 #include "app/commands/control_panel.h"
 #include "app/commands/entropy_commands.h"
 #include "app/commands/run_session.h"
-#include "app/controls.h"
-#include "app/number_box.h"
-#include "app/range_selector.h"
 #include "engine/control_ids.h"
 #include "engine/deal_maker.h"
 #include "engine/leftovers.h"
@@ -14,14 +10,7 @@
 #include "engine/safe_file.h"
 #include "kestrova_version.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
+#include <QDate>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +52,7 @@ std::string makeRunFolder() {
 bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
     RunSession& r = x.session;
     AppState& s = r.state;
-    Controls& c = x.panel.controls();
+    ControlPanel& c = x.panel;
     s.initialising = true;
     if (auto counter = x.readings.counter()) {
         s.startCounter = *counter;
@@ -78,8 +67,8 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
 
     r.applySecurityFlags();
 
-    c.site->setText(QString::fromStdString(r.applied.site));
-    c.event->clear();
+    c.setSite(r.applied.site);
+    c.clearEvent();
 
     r.context.title = kProgramTitle;
     r.context.programFolder = r.programFolder;
@@ -100,38 +89,36 @@ bool startUp(const CommandContext& x, const EntropyCommands& entropy) {
 
     s.source = r.settings.entropySource;
     r.applyHealthSettings();
-    c.entropyBox->setToolTip(QString::fromStdString(r.health.summaryText()));
-    if (QAbstractButton* radio = c.sources->button(s.source))
-        radio->setChecked(true);
+    c.setEntropyTip(r.health.summaryText());
+    c.checkSource(s.source);
     if (s.source == ids::kRadioNoiseSource || s.source == ids::kAnuSource)
         s.sourceReady = entropy.sourceIsReady(s.source);
 
-    c.boards->setRange(1, kMaxBoards);
+    c.setBoardsRange(1, kMaxBoards);
     int boards = r.settings.numberOfBoards;
     // A stored count outside 1..99 comes up as the nearest allowed one.
     if (boards > kMaxBoards || boards < 1) {
         x.notifier.message("Too many deals", "");
         boards = boards < 1 ? 1 : kMaxBoards;
     }
-    c.boards->setValue(boards);
-    s.boardCount = c.boards->value().value_or(0);
+    c.setBoards(boards);
+    s.boardCount = c.boards().value_or(0);
     r.pool.setWanted(s.boardCount);
     if (s.boardCount > 0)
         r.deals.setTarget(s.boardCount);
 
-    c.firstBoard->setRange(1, kMaxFirstBoard);
-    c.firstBoard->setValue(1);
+    c.setFirstBoardRange(1, kMaxFirstBoard);
+    c.setFirstBoard(1);
 
-    c.range->initialise(std::max(s.boardCount, 1)); // the window mirrors its label
+    c.initialiseBoardRange(std::max(s.boardCount, 1)); // the window mirrors its label
 
-    c.entropyLabel->setText(QString::fromStdString(r.pool.labelText()));
-    c.dealsLabel->setText(QString::fromStdString(r.deals.labelText()));
-    r.entropyFile.setStatusObserver([&c](const std::string& status) {
-        c.entropyFileStatus->setPlainText(boxDisplayText(status));
-    });
+    c.setLabel(ids::kEntropyLabel, r.pool.labelText());
+    c.setLabel(ids::kDealsLabel, r.deals.labelText());
+    r.entropyFile.setStatusObserver(
+        [&c](const std::string& status) { c.showEntropyFileStatus(status); });
 
-    c.date->setDate(QDate::currentDate());
-    c.solveDoubleDummy->setChecked(r.applied.solveDoubleDummy);
+    c.setDate(QDate::currentDate());
+    c.setChecked(ids::kSolveDoubleDummy, r.applied.solveDoubleDummy);
 
     s.initialising = false;
     return keepRunning;

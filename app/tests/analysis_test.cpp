@@ -108,7 +108,8 @@ void AnalysisTest::writeFilesWithAnalysisWritesEveryFormat() {
     // HTML: the results box with the par line; PDF: a real document.
     const std::string html = readFile(base + ".html");
     QCOMPARE(occurrences(html, "<div class = 'ddpar'>"), 6);
-    QVERIFY(html.find(parLineHtml(c.writeContext().parTexts[0])) != std::string::npos);
+    QVERIFY(html.find(parLineHtml(parLine(c.deals().boardPar(0)[size_t(vulnerabilityOf(1))]))) !=
+            std::string::npos);
     QVERIFY(html.find("Juniors &lt;U25&gt; &amp; Seniors") != std::string::npos);
     QCOMPARE(readFile(base + ".pdf").substr(0, 5), std::string("%PDF-"));
     QCOMPARE(c.outputPaths()[OutputFormatId::Pdf], base + ".pdf");

@@ -56,7 +56,7 @@ void checkAgainstStore(const std::string& base, const WriteContext& run, int boa
                        const fs::path& scratch, const OutputFormats& formats) {
     RecordingNotifier notifier;
     DealSet stored(notifier);
-    importDealStore(base + ".ksv", true, stored, notifier);
+    tell(importDealStore(base + ".ksv", true, stored), notifier);
     QVERIFY(notifier.messages.empty());
     QCOMPARE(stored.count(), boards);
 

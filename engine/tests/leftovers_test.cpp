@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +64,17 @@ TEST(Leftovers, TemporaryFilesOfEndedRunsGo) {
         {".kestrova-" + kDead + "-Folder", 'd', false, false},
         {".kestrova-" + kDead + "-Link01", 'l', false, false},
         {"night.pbn", 'f', false, false},
+        // The PDF converter's, which ends in the extension its library wants.
+        {".kestrova-" + kDead + "-Pdf9zQ.pdf", 'f', false, true},
+        {".kestrova-" + kSelf + "-Pdf9zQ.pdf", 'f', false, false},
+        // A user's names that only look like it, and no other ending.
+        {".kestrova-x.pdf", 'f', true, false},
+        {".kestrova-" + kDead + "-Pdf9z.pdf", 'f', false, false},
+        {".kestrova-" + kDead + "-Pdf9zQ.PDF", 'f', false, false},
+        {".kestrova-" + kDead + "-Pdf9zQ.pdf.pdf", 'f', false, false},
+        {".kestrova-" + kDead + "-Pdf9zQ.txt", 'f', false, false},
+        {".kestrova-" + kDead + ".pdf", 'f', false, false},
+        {".kestrova-" + kDead + "-FldPdf.pdf", 'd', false, false},
     };
     for (const Row& row : rows) {
         const fs::path path = dir.path() / row.name;
@@ -74,7 +87,9 @@ TEST(Leftovers, TemporaryFilesOfEndedRunsGo) {
         if (row.longAgo)
             setChangeTime(path, kLongAgo);
     }
-    EXPECT_EQ(removeLeftovers(dir.path().string(), ".kestrova-", LeftoverKind::File), 2);
+    const auto removed =
+        std::count_if(std::begin(rows), std::end(rows), [](const Row& row) { return row.removed; });
+    EXPECT_EQ(removeLeftovers(dir.path().string(), ".kestrova-", LeftoverKind::File), removed);
     for (const Row& row : rows)
         EXPECT_EQ(present(dir.path() / row.name), !row.removed) << row.name;
     EXPECT_EQ(test::readFile(victim), "kept");
@@ -97,12 +112,16 @@ TEST(Leftovers, RunFoldersOfEndedRunsGoWithTheirFiles) {
     test::writeFile(plainFile.string(), "x");
     const fs::path linkToFolder = dir.path() / ("kestrova-" + kDead + "-Link02");
     fs::create_directory_symlink(outside.path(), linkToFolder);
+    // Only a temporary file may end in ".pdf".
+    const fs::path pdfFolder = dir.path() / ("kestrova-" + kDead + "-Run003.pdf");
+    fs::create_directory(pdfFolder);
 
     EXPECT_EQ(removeLeftovers(dir.path().string(), "kestrova-", LeftoverKind::Folder), 1);
     EXPECT_FALSE(present(ended));
     EXPECT_TRUE(present(running));
     EXPECT_TRUE(present(plainFile));
     EXPECT_TRUE(present(linkToFolder));
+    EXPECT_TRUE(present(pdfFolder));
     EXPECT_EQ(test::readFile(victim), "kept");
     EXPECT_EQ(removeLeftovers(dir.file("no such folder"), "kestrova-", LeftoverKind::Folder), 0);
 }

@@ -330,7 +330,7 @@ TEST(ImportDealStore, TakesOnlyWhatFitsUnlessUsingAll) {
         const std::string before = deals.log();
         const std::string path = dataFile(c.file);
 
-        importDealStore(path, c.useAll, deals, notifier);
+        tell(importDealStore(path, c.useAll, deals), notifier);
 
         EXPECT_EQ(deals.count(), c.held + c.taken);
         EXPECT_EQ(deals.target(), c.targetAfter);
@@ -343,7 +343,7 @@ TEST(ImportDealStore, TakesOnlyWhatFitsUnlessUsingAll) {
 TEST(ImportDealStore, FirstBoardOfTheFixtureIsTheExampleDeal) {
     RecordingNotifier notifier;
     DealSet deals(notifier);
-    importDealStore(dataFile("sixteen.ksv"), true, deals, notifier);
+    tell(importDealStore(dataFile("sixteen.ksv"), true, deals), notifier);
     ASSERT_EQ(deals.count(), 16);
     EXPECT_EQ(deals.index(0), encodeDeal(test::exampleHoldings()));
 }
@@ -355,7 +355,7 @@ TEST(ImportDealStore, AcceptsEveryLineEnd) {
         writeFile(dir.file("x.ksv"), test::replaceAll(lf, "\n", eol));
         RecordingNotifier notifier;
         DealSet deals(notifier);
-        importDealStore(dir.file("x.ksv"), true, deals, notifier);
+        tell(importDealStore(dir.file("x.ksv"), true, deals), notifier);
         EXPECT_EQ(boardsOf(deals), boardsOfStoreFile(dataFile("sixteen.ksv")))
             << eol.size() << "-byte line end";
     }
@@ -387,7 +387,7 @@ TEST(ImportDealStore, StopsAtTheFirstUnreadableOrOutOfRangeLine) {
         RecordingNotifier notifier;
         DealSet deals(notifier);
         deals.setTarget(10);
-        importDealStore(path, false, deals, notifier);
+        tell(importDealStore(path, false, deals), notifier);
 
         ASSERT_EQ(deals.count(), c.kept);
         EXPECT_EQ(deals.index(0), (DealIndex{123, 456789, 10}));
@@ -456,8 +456,9 @@ TEST(ImportDealStore, HostileCountsStayInBounds) {
         RecordingNotifier notifier;
         DealSet deals(notifier);
         deals.setTarget(10);
-        importDealStore(path, c.useAll, deals, notifier);
+        const Outcome outcome = test::told(importDealStore(path, c.useAll, deals), notifier);
 
+        EXPECT_EQ(outcome.ok(), c.messages.empty());
         EXPECT_EQ(deals.count(), c.kept);
         EXPECT_EQ(deals.target(), c.targetAfter);
         EXPECT_EQ(deals.log(), c.recorded.empty() ? "" : c.recorded + "\n" + path + "\n");
@@ -476,7 +477,7 @@ TEST(ImportDealStore, UnopenableFileChangesNothing) {
         fill(deals, 2);
         deals.setTarget(5);
         deals.appendLog("earlier\n");
-        importDealStore(path, true, deals, notifier);
+        EXPECT_FALSE(test::told(importDealStore(path, true, deals), notifier)) << path;
         EXPECT_EQ(notifier.messages, std::vector<Message>{kOpenFailed}) << path;
         EXPECT_EQ(deals.count(), 2);
         EXPECT_EQ(deals.target(), 5);
@@ -488,12 +489,12 @@ TEST(ImportDealStore, ReadsBackWhatWasSaved) {
     TempDir dir;
     RecordingNotifier notifier;
     DealSet saved(notifier);
-    importDealStore(dataFile("forty.ksv"), true, saved, notifier);
+    tell(importDealStore(dataFile("forty.ksv"), true, saved), notifier);
     std::string outputBase;
     ASSERT_TRUE(test::told(saveDealStore(saved, dir.file("again.ksv"), outputBase), notifier));
 
     DealSet loaded(notifier);
-    importDealStore(dir.file("again.ksv"), true, loaded, notifier);
+    tell(importDealStore(dir.file("again.ksv"), true, loaded), notifier);
     EXPECT_EQ(boardsOf(loaded), boardsOf(saved));
     for (int k = 0; k < loaded.count(); ++k)
         ASSERT_EQ(loaded.deal(k), saved.deal(k));

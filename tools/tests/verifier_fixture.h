@@ -72,7 +72,7 @@ class SetMaker {
 
     void importFrom(const std::string& path, int boards) {
         set.setTarget(set.count() + boards);
-        importDealStore(path, false, set, notifier);
+        tell(importDealStore(path, false, set), notifier);
     }
 
     std::string save(const std::string& name) {

@@ -12,7 +12,8 @@
 //   deal N E S W                 four hands as "AKQJ.T98.765.432"
 //   index E S W                  a deal by its index parts
 //   tricks <20 numbers>          the last deal's table: strains S H D C NT, each N E S W
-//   par <text>                   the last deal's par line (HTML)
+//   par <score> <contract>...    the last deal's par under its board's vulnerability: the
+//                                score for North-South and the solver's contracts
 //   layout 6x4 / language En / printmedia none / ten 1 / perpage 24   hand-record options
 #pragma once
 
@@ -21,11 +22,13 @@
 #include "testsupport/file_text.h"
 #include "testsupport/recording_notifier.h"
 #include "testsupport/temp_dir.h"
+#include "writers/board_conventions.h"
 #include "writers/csv_writer.h"
 #include "writers/dlm_writer.h"
 #include "writers/dup_writer.h"
 #include "writers/html_writer.h"
 #include "writers/pbn_writer.h"
+#include "writer_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -50,7 +53,7 @@ struct GoldenCase {
     bool ddValid = false;
     std::vector<DealIndex> deals;
     std::vector<DdTable> tables;
-    std::vector<std::string> parTexts;
+    std::vector<ParResult> pars; // by deal; unknown when not given
     HandRecordOptions handRecord;
 };
 
@@ -89,7 +92,7 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
             values >> n >> e >> s >> w;
             c.deals.push_back(encodeDeal(holdingsFrom(n, e, s, w)));
             c.tables.emplace_back();
-            c.parTexts.emplace_back();
+            c.pars.emplace_back();
         } else if (key == "index") {
             DealIndex index;
             values >> index.east >> index.south >> index.west;
@@ -97,7 +100,7 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
                 throw std::runtime_error("bad index: " + line);
             c.deals.push_back(index);
             c.tables.emplace_back();
-            c.parTexts.emplace_back();
+            c.pars.emplace_back();
         } else if (key == "tricks") {
             if (c.tables.empty())
                 throw std::runtime_error("tricks before any deal");
@@ -105,9 +108,16 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
                 for (auto& tricks : strain)
                     values >> tricks;
         } else if (key == "par") {
-            if (c.parTexts.empty())
+            if (c.pars.empty())
                 throw std::runtime_error("par before any deal");
-            c.parTexts.back() = rest;
+            int32_t score = 0;
+            if (!(values >> score))
+                throw std::runtime_error("bad values: " + line);
+            std::vector<std::string> contracts;
+            for (std::string contract; values >> contract;)
+                contracts.push_back(contract);
+            values.clear(); // the contracts end at the end of the line
+            c.pars.back() = knownPar(score, contracts);
         } else if (key == "layout") {
             c.handRecord.layout = rest;
         } else if (key == "language") {
@@ -121,7 +131,7 @@ inline GoldenCase loadGoldenCase(const std::filesystem::path& file) {
         } else {
             throw std::runtime_error("unknown setting: " + line);
         }
-        const bool textValue = key == "site" || key == "event" || key == "format" || key == "par" ||
+        const bool textValue = key == "site" || key == "event" || key == "format" ||
                                key == "layout" || key == "language" || key == "printmedia";
         if (values.fail() && !textValue)
             throw std::runtime_error("bad values: " + line);
@@ -148,8 +158,12 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     set.setTarget(static_cast<int>(c.deals.size()));
     for (const DealIndex& d : c.deals)
         set.addDeal(d);
-    for (size_t k = 0; k < c.tables.size() && k < c.deals.size(); ++k)
+    for (size_t k = 0; k < c.tables.size() && k < c.deals.size(); ++k) {
         set.setTrickTable(static_cast<int>(k), c.tables[k]);
+        BoardPar par;
+        par[static_cast<size_t>(vulnerabilityOf(c.first + static_cast<int>(k)))] = c.pars[k];
+        set.setBoardPar(static_cast<int>(k), par);
+    }
     if (c.ddValid)
         set.markAnalysed();
 
@@ -165,7 +179,6 @@ inline GoldenOutput runGoldenCase(const GoldenCase& c) {
     context.outputBase = dir.file("Club");
     context.programFolder = dir.file("program") + "/"; // no stylesheets to copy
     context.handRecord = c.handRecord;
-    context.parTexts = c.parTexts;
 
     OutputPaths paths;
     GoldenOutput out;

@@ -86,12 +86,15 @@ struct ExtremeRun : WriterRun {
             deals.push_back(encodeDeal(holdingsFrom(h[0], h[1], h[2], h[3])));
         }
         setBoards(1, deals);
+        // "NS 300, E 5Cx, W 5Dx" under every vulnerability.
+        BoardPar longPar;
+        longPar.fill(test::knownPar(300, {"E 5Cx", "W 5Dx"}));
         for (int b = 0; b < boards; ++b) {
             DdTable table{};
             for (size_t strain = 0; strain < 5; ++strain)
                 table[strain] = {13, 0, 12, 1};
             set.setTrickTable(b, table);
-            context.parTexts.push_back("NS 300, E 5Cx, W 5Dx");
+            set.setBoardPar(b, longPar);
         }
         set.markAnalysed();
         context.solveDoubleDummy = true;

@@ -35,7 +35,11 @@ int main(int argc, char** argv) {
             table[static_cast<size_t>(strain)] = {ns, 13 - ns, ns, 13 - ns};
         }
         set.setTrickTable(k, table);
-        context.parTexts.push_back(k % 3 == 0 ? "NS 620, 4S=" : "EW -1100, 6NTx-3");
+        // A short par line and a long one, the same under every vulnerability.
+        BoardPar pars;
+        pars.fill(k % 3 == 0 ? test::knownPar(620, {"NS 4S"})
+                             : test::knownPar(300, {"E 5Cx", "W 5Dx"}));
+        set.setBoardPar(k, pars);
     }
     set.markAnalysed();
     context.solveDoubleDummy = true;

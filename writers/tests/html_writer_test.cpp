@@ -198,7 +198,7 @@ TEST(HtmlResults, CellsShowLevelsFromSevenTricksAndTricksBelow) {
               std::string::npos);
     EXPECT_NE(page.find("<div class = 'ddwntricks'>1</div>\r\n</div>\r\n\r\n</div>\r\n"),
               std::string::npos);
-    // No par text given, no par line.
+    // No par known, no par line.
     EXPECT_EQ(page.find("ddpar"), std::string::npos);
 }
 
@@ -217,13 +217,59 @@ TEST(HtmlResults, BoxOnlyWhenTickedAndAnalysed) {
         if (c.valid)
             run.set.markAnalysed();
         run.context.solveDoubleDummy = c.solve;
-        run.context.parTexts = {"NS 620, 4S=", ""};
+        // The first board's par under its vulnerability (none); the second has none known.
+        BoardPar first;
+        first[0] = test::knownPar(620, {"4S="});
+        run.set.setBoardPar(0, first);
         const std::string page = run.write();
         EXPECT_EQ(matches(page, "(<div class = 'ddbox'>)").size(), c.box ? 2u : 0u);
-        // The par line belongs to the results box, and only where a par text was given.
+        // The par line belongs to the results box, and only where a par is known.
         EXPECT_EQ(matches(page, "<div class = 'ddpar'><span class = 'parword'></span>(.*?)</div>"),
                   c.box ? std::vector<std::string>{parLineHtml("NS 620, 4S=")}
                         : std::vector<std::string>{});
+    }
+}
+
+TEST(HtmlResults, ParLineIsTheBoardsParUnderItsOwnVulnerability) {
+    using test::knownPar;
+    // Each board's par by vulnerability (none, NS, EW, all) differs, so that the wrong index or
+    // the wrong board shows.
+    const BoardPar pars[] = {
+        {knownPar(420, {"NS 4S"}), knownPar(620, {"NS 45S"}), knownPar(1, {}), knownPar(2, {})},
+        {knownPar(3, {}), knownPar(4, {}), knownPar(300, {"E 5Cx", "W 5Dx"}), knownPar(5, {})},
+        {knownPar(6, {}), knownPar(7, {}), knownPar(8, {}), knownPar(-600, {"EW 3N"})},
+    };
+    struct Case {
+        int firstBoard;
+        bool known;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Boards 2, 3, 4: North-South, East-West, all vulnerable.
+        {2, true, {"NS 620, NS 4S", "NS 300, E 5Cx, W 5Dx", "EW 600, EW 3NT"}},
+        // The same deals as boards 6, 7, 8: East-West, all, none.
+        {6, true, {"NS 1", "NS 5", "NS 6"}},
+        // Tables without a known par: the box, no par line.
+        {2, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstBoard);
+        HtmlRun run;
+        run.setSampleBoards(c.firstBoard, 3);
+        for (int k = 0; k < 3; ++k) {
+            run.set.setTrickTable(k, DdTable{});
+            if (c.known)
+                run.set.setBoardPar(k, pars[k]);
+        }
+        run.set.markAnalysed();
+        run.context.solveDoubleDummy = true;
+        const std::string page = run.write();
+        EXPECT_EQ(matches(page, "(<div class = 'ddbox'>)").size(), 3u);
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines)
+            expected.push_back(parLineHtml(line));
+        EXPECT_EQ(matches(page, "<div class = 'ddpar'><span class = 'parword'></span>(.*?)</div>"),
+                  expected);
     }
 }
 

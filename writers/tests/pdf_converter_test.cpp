@@ -1,11 +1,16 @@
 // The PDF step against the real wkhtmltopdf program, through our libwkhtmltox.so.
 #include "writers/pdf_converter.h"
 
+#include "engine/leftovers.h"
+#include "engine/safe_file.h"
 #include "writer_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace kestrova {
 namespace {
@@ -45,6 +50,29 @@ TEST(PdfPath, ReplacesWhatFollowsTheLastDot) {
     EXPECT_EQ(pdfPathFor("/out/Name.html"), "/out/Name.pdf");
     EXPECT_EQ(pdfPathFor("/out/2020-05-17 Club07.html"), "/out/2020-05-17 Club07.pdf");
     EXPECT_EQ(pdfPathFor("/out/v1.2/Club.html"), "/out/v1.2/Club.pdf");
+}
+
+// The temporary PDF carries its owner's id like the safe save's files, so the start-up cleanup
+// of an ended run's leftovers takes it too.
+TEST(PdfTemporary, NamedForItsOwnerAndRemovedAsALeftover) {
+    test::TempDir dir;
+    const std::string temp = makeTempPdf(dir.file("Club.pdf"));
+    ASSERT_FALSE(temp.empty());
+    const fs::path path = fs::u8path(temp);
+    EXPECT_EQ(path.parent_path(), dir.path());
+    const std::string name = path.filename().string();
+    const std::string prefix = ownedNamePrefix(kReplacementTempPrefix);
+    ASSERT_EQ(name.size(), prefix.size() + 6 + 4) << name;
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
+    EXPECT_TRUE(fs::is_regular_file(path));
+    // Its last change long before this process started: the id counts as given again.
+    const timespec longAgo[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, temp.c_str(), longAgo, 0), 0);
+    std::ofstream(dir.file("Club.pdf")) << "kept";
+    EXPECT_EQ(removeLeftovers(dir.path().string(), kReplacementTempPrefix, LeftoverKind::File), 1);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(readFile(dir.file("Club.pdf")), "kept");
 }
 
 TEST(PdfConversion, PageGivesThePdfOfItsNameAndQuietRunsKeepOldLogs) {

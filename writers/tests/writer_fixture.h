@@ -9,7 +9,9 @@
 #include "testsupport/temp_dir.h"
 #include "writers/write_context.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova::test {
@@ -30,6 +32,17 @@ inline DealIndex sampleIndex(int k) {
     const auto u = static_cast<uint64_t>(k);
     return {(u * 7919000003ULL) % kEastParts, (u * 104729ULL + 17) % kSouthParts,
             (u * 1299709ULL + 5) % kWestParts};
+}
+
+// A par the solver could give: North-South's score, its line ("NS 620", "NS -100") and the par
+// contracts ("NS 4S", "E 5Cx").
+inline ParResult knownPar(int32_t scoreNs, std::vector<std::string> contracts) {
+    ParResult par;
+    par.known = true;
+    par.scoreNs = scoreNs;
+    par.scoreText = "NS " + std::to_string(scoreNs);
+    par.contracts = std::move(contracts);
+    return par;
 }
 
 struct WriterRun {
