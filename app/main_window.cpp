@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,8 +28,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace kestrova {
 
@@ -38,18 +44,53 @@ constexpr int kWidthDu = 652;
 constexpr int kHeightDu = 404;
 
 // The fixed-pitch font of the entropy and deals boxes: 13 pixels high, smaller only where a
-// full line (four boards, five boards of entropy) would not fit the box's width.
+// full line (four boards, five boards of entropy) would not fit the box's width. Every character
+// of a line is as wide as a digit, so the line is measured as so many digits, without laying out
+// a whole line for each size.
 QFont boxFont(int boxWidth) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setWeight(QFont::Normal);
-    const QString line(4 * 34, QLatin1Char('0'));
+    constexpr int lineLength = 4 * 34;
     for (int pixels = 13; pixels > 8; --pixels) {
         f.setPixelSize(pixels);
-        if (QFontMetrics(f).horizontalAdvance(line) + 12 <= boxWidth)
+        const qreal digit = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0'));
+        if (qRound(lineLength * digit) + 12 <= boxWidth)
             break;
     }
     return f;
 }
+
+// Gives a fixed-pitch box its font when it first shows text or takes the focus. An empty box
+// looks the same in any font, and choosing the font loads it: a start that never fills the box
+// need not load a second font family before the window is up.
+class FixedFontOnFirstUse : public QObject {
+  public:
+    FixedFontOnFirstUse(QPlainTextEdit* box, std::function<QFont()> font)
+        : QObject(box), box_(box), font_(std::move(font)) {
+        box->installEventFilter(this);
+        connect(box->document(), &QTextDocument::contentsChanged, this, [this] { apply(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::FocusIn)
+            apply();
+        return false;
+    }
+
+  private:
+    void apply() {
+        if (applied_)
+            return;
+        applied_ = true;
+        box_->removeEventFilter(this);
+        box_->setFont(font_());
+    }
+
+    QPlainTextEdit* box_;
+    std::function<QFont()> font_;
+    bool applied_ = false;
+};
 
 } // namespace
 
@@ -165,12 +206,19 @@ void MainWindow::buildControls() {
     auto placeIn = [&](QWidget* control, QRect r) {
         control->setGeometry(r.translated(-control->parentWidget()->pos()));
     };
+    // The entropy and deals boxes are as wide as each other: the font chosen for the first
+    // serves both.
+    auto fixedFont = std::make_shared<std::optional<std::pair<int, QFont>>>();
     auto textBox = [&](int id, QRect r, bool fixedPitch) {
         auto* t = new QPlainTextEdit(central);
         t->setReadOnly(true);
         t->setGeometry(r);
         if (fixedPitch) {
-            t->setFont(boxFont(r.width()));
+            new FixedFontOnFirstUse(t, [fixedFont, width = r.width()] {
+                if (!*fixedFont || (*fixedFont)->first != width)
+                    fixedFont->emplace(width, boxFont(width));
+                return (*fixedFont)->second;
+            });
             t->setLineWrapMode(QPlainTextEdit::NoWrap);
         }
         w.insert(id, t);
