@@ -95,11 +95,11 @@ SetFiles::SetFiles(std::string dealStoreFile) {
 void SetFiles::follow(const WriteReport& report, const OutputPaths& paths) {
     // The window's order puts the page before its PDF; only those two finish in one step.
     for (const OutputFormat& format : outputFormats()) {
-        const WriteOutcome now = report.*format.result;
-        if (seen_.*format.result != WriteOutcome::NotRun || now == WriteOutcome::NotRun)
+        const WriteOutcome now = report[format.id];
+        if (seen_[format.id] != WriteOutcome::NotRun || now == WriteOutcome::NotRun)
             continue;
-        if (now == WriteOutcome::Written && !(paths.*format.path).empty())
-            files_.push_back(paths.*format.path);
+        if (now == WriteOutcome::Written && !paths[format.id].empty())
+            files_.push_back(paths[format.id]);
         else
             whole_ = false;
     }

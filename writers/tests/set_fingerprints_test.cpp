@@ -44,37 +44,38 @@ TEST(SetFingerprints, SetFilesFollowTheWritersInTheirOrder) {
     constexpr WriteOutcome U = WriteOutcome::NotRun;
     constexpr WriteOutcome E = WriteOutcome::Written;
     constexpr WriteOutcome D = WriteOutcome::Failed;
-    const OutputPaths paths{"s.pbn", "s.dlm", "s.dup", "s.html", "s.pdf", "s.csv"};
-    // pbn, dlm, dup, html, pdf, csv after each writer in turn.
-    using Step = std::array<WriteOutcome, 6>;
+    OutputPaths paths;
+    for (const OutputFormat& format : outputFormats())
+        paths[format.id] = "s" + std::string(format.extension);
+    // pbn, dlm, dup, html, pdf, csv, lin after each writer in turn.
+    using Step = std::array<WriteOutcome, kOutputFormatCount>;
     struct Case {
         const char* what;
         std::vector<Step> steps;
         std::vector<std::string> files;
         bool whole;
     } cases[] = {
-        {"all six",
-         {{E, U, U, U, U, U},
-          {E, U, U, U, U, E},
-          {E, E, U, U, U, E},
-          {E, E, E, U, U, E},
-          {E, E, E, E, E, E}},
-         {"s.ksv", "s.pbn", "s.csv", "s.dlm", "s.dup", "s.html", "s.pdf"},
+        {"all seven",
+         {{E, U, U, U, U, U, U},
+          {E, U, U, U, U, E, U},
+          {E, U, U, U, U, E, E},
+          {E, E, U, U, U, E, E},
+          {E, E, E, U, U, E, E},
+          {E, E, E, E, E, E, E}},
+         {"s.ksv", "s.pbn", "s.csv", "s.lin", "s.dlm", "s.dup", "s.html", "s.pdf"},
          true},
-        {"page alone", {{U, U, U, E, U, U}}, {"s.ksv", "s.html"}, true},
-        {"CSV failed", {{E, U, U, U, U, U}, {E, U, U, U, U, D}}, {"s.ksv", "s.pbn"}, false},
-        {"PDF failed", {{U, U, U, E, D, U}}, {"s.ksv", "s.html"}, false},
+        {"page alone", {{U, U, U, E, U, U, U}}, {"s.ksv", "s.html"}, true},
+        {"CSV failed",
+         {{E, U, U, U, U, U, U}, {E, U, U, U, U, D, U}},
+         {"s.ksv", "s.pbn"},
+         false},
+        {"PDF failed", {{U, U, U, E, D, U, U}}, {"s.ksv", "s.html"}, false},
     };
     for (const Case& c : cases) {
         SetFiles files("s.ksv");
         for (const Step& s : c.steps) {
             WriteReport report;
-            report.pbn = s[0];
-            report.dlm = s[1];
-            report.dup = s[2];
-            report.html = s[3];
-            report.pdf = s[4];
-            report.csv = s[5];
+            report.values = s;
             files.follow(report, paths);
         }
         EXPECT_EQ(files.files(), c.files) << c.what;
@@ -96,16 +97,17 @@ struct WrittenSet {
         };
         // A page and its PDF of fixed bytes: the real ones need the stylesheets and wkhtmltopdf.
         const HtmlWriter html = [](const WriteContext& context, OutputPaths& paths, bool makePdf) {
-            paths.html = context.outputBase + ".html";
-            test::writeFile(paths.html, "<html></html>\r\n");
+            paths[OutputFormatId::Html] = context.outputBase + ".html";
+            test::writeFile(paths[OutputFormatId::Html], "<html></html>\r\n");
             if (makePdf) {
-                paths.pdf = context.outputBase + ".pdf";
-                test::writeFile(paths.pdf, "%PDF-1.4\n");
+                paths[OutputFormatId::Pdf] = context.outputBase + ".pdf";
+                test::writeFile(paths[OutputFormatId::Pdf], "%PDF-1.4\n");
             }
             return Outcome{};
         };
-        report =
-            writeFiles(run.context, {true, true, true, true, true, true}, run.paths, written, html);
+        OutputFormats every;
+        every.values.fill(true);
+        report = writeFiles(run.context, every, run.paths, written, html);
         files = setFiles.files();
         outcome = fingerprintSet(run.context.outputBase, setFiles, report);
         fingerprints = fingerprintFilePath(run.context.outputBase);
@@ -140,15 +142,15 @@ TEST(SetFingerprints, Sha256sumPassesOnTheSetAndFailsAfterOneByteChanges) {
                 sha256Hex(test::readFile(set.run.context.outputBase + extension)),
                 stem + extension);
         };
-        // The deal store file first, then the writers' order: PBN, CSV, DLM, DUP, page, PDF.
-        EXPECT_EQ(test::readFile(set.fingerprints), name(".ksv") + name(".pbn") + name(".csv") +
-                                                        name(".dlm") + name(".dup") +
-                                                        name(".html") + name(".pdf"));
+        // The deal store file first, then the writers' order: PBN, CSV, LIN, DLM, DUP, page, PDF.
+        EXPECT_EQ(test::readFile(set.fingerprints),
+                  name(".ksv") + name(".pbn") + name(".csv") + name(".lin") + name(".dlm") +
+                      name(".dup") + name(".html") + name(".pdf"));
         EXPECT_EQ(set.check(), 0);
 
-        std::string dlm = test::readFile(set.run.paths.dlm);
+        std::string dlm = test::readFile(set.run.paths[OutputFormatId::Dlm]);
         dlm[dlm.size() / 2] = static_cast<char>(dlm[dlm.size() / 2] ^ 0x01);
-        test::writeFile(set.run.paths.dlm, dlm);
+        test::writeFile(set.run.paths[OutputFormatId::Dlm], dlm);
         EXPECT_NE(set.check(), 0);
     }
 }
@@ -161,11 +163,11 @@ TEST(SetFingerprints, AFailedWriteGetsNoFingerprintFile) {
     // PBN written, CSV failed: the fingerprints would vouch for a set without its CSV file.
     SetFiles files(store);
     WriteReport report;
-    report.pbn = WriteOutcome::Written;
-    report.csv = WriteOutcome::Failed;
+    report[OutputFormatId::Pbn] = WriteOutcome::Written;
+    report[OutputFormatId::Csv] = WriteOutcome::Failed;
     report.failed = true;
-    run.paths.pbn = run.context.outputBase + ".pbn";
-    test::writeFile(run.paths.pbn, "pbn\n");
+    run.paths[OutputFormatId::Pbn] = run.context.outputBase + ".pbn";
+    test::writeFile(run.paths[OutputFormatId::Pbn], "pbn\n");
     files.follow(report, run.paths);
     const Outcome outcome = fingerprintSet(run.context.outputBase, files, report);
     EXPECT_TRUE(outcome.failed);
