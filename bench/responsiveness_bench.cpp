@@ -178,11 +178,18 @@ void recordingSave() {
     r.microphoneSound->beginRecording();
     r.microphoneSound->appendRecorded(noise.data(), kRecordingBytes);
     r.microphoneSound->setLoaded(true);
-    for (const bool safe : {true, false}) {
-        const std::string path = h.outputs() + (safe ? "safe.wav" : "exact.wav");
-        h.dialogs.answer(path, safe ? 0 : 1);
-        measure(safe ? "recording's save (95 s, safe form)" : "recording's save (95 s, exact form)",
-                [&] { h.c().command(ids::kSaveWav); });
+    // Three saves: the first also builds and shows the progress window for the first time.
+    const struct {
+        const char* what;
+        const char* file;
+        bool safe;
+    } saves[] = {{"recording's save (95 s, safe form), first", "first.wav", true},
+                 {"recording's save (95 s, exact form), second", "second.wav", false},
+                 {"recording's save (95 s, safe form), third", "third.wav", true}};
+    for (const auto& save : saves) {
+        const std::string path = h.outputs() + save.file;
+        h.dialogs.answer(path, save.safe ? 0 : 1);
+        measure(save.what, [&] { h.c().command(ids::kSaveWav); });
         if (!h.notifier.messages.empty() || !std::filesystem::exists(path))
             std::printf("  (not saved: %s)\n", h.notifier.messages.empty()
                                                    ? "no file"

@@ -232,6 +232,12 @@ class RealDevicesTest : public QObject {
         const std::vector<uint8_t> recorded(sound->samples().begin(),
                                             sound->samples().begin() + sound->total());
 
+        // Save wav writes the recording, in its safe form, off the window's thread.
+        h.dialogs.answer(h.dir.file("take.wav"), 0);
+        h.c().command(ids::kSaveWav);
+        QVERIFY(h.notifier.messages.empty());
+        QCOMPARE(test::readFile(h.dir.file("take.wav")), sound->wavFile(true));
+
         // The server plays random bytes: the recording is noise, not silence.
         const auto& s = sound->samples();
         const auto quiet = std::count_if(s.begin(), s.begin() + sound->total(),
