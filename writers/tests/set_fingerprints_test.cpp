@@ -46,7 +46,7 @@ TEST(SetFingerprints, SetFilesFollowTheWritersInTheirOrder) {
     constexpr WriteOutcome D = WriteOutcome::Failed;
     OutputPaths paths;
     for (const OutputFormat& format : outputFormats())
-        paths[format.id] = "s" + std::string(format.extension);
+        paths[format.id] = std::string("s").append(format.extension);
     // pbn, dlm, dup, html, pdf, csv, lin after each writer in turn.
     using Step = std::array<WriteOutcome, kOutputFormatCount>;
     struct Case {
