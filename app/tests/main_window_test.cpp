@@ -152,7 +152,12 @@ void MainWindowTest::openButtonsFollowEachWriter() {
     std::vector<bool> pbnOpenAtMessage;
     h.notifier.onMessage = [&] { pbnOpenAtMessage.push_back(h.c().isEnabled(ids::kOpenPbn)); };
     h.click(ids::kWriteFiles);
-    QCOMPARE(pbnOpenAtMessage, std::vector<bool>{true});
+    // The CSV writer's message, then the word that the set, lacking its CSV file, gets no
+    // fingerprint file.
+    QCOMPARE(pbnOpenAtMessage, (std::vector<bool>{true, true}));
+    QVERIFY(h.notifier.messages.back().text.starts_with(
+        "Fingerprint file not written: not every file of the set was written\n"));
+    QVERIFY(!std::filesystem::exists(h.outputs() + "club.sha256"));
     QVERIFY(!h.c().isEnabled(ids::kOpenCsv));
 }
 
