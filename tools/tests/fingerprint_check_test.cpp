@@ -129,14 +129,14 @@ TEST(FingerprintCheck, TheVerifierChecksAWrittenSetsFingerprintFile) {
          [](const std::vector<std::string>&, const std::string& list) {
              writeBytes(list, readBytes(list) + "Club.pbn OK\n");
          },
-         VerifyStatus::Unreadable, "line 6: not a fingerprint line"},
+         VerifyStatus::Unreadable, "line 7: not a fingerprint line"},
     };
     for (const Case& c : cases) {
         SetMaker maker;
         maker.deal(8);
         const std::string set = maker.save("Club.ksv");
         std::vector<std::string> files = maker.writeFiles(1, 1, 8);
-        files.insert(files.begin(), set); // store, pbn, dlm, dup, csv
+        files.insert(files.begin(), set); // store, pbn, dlm, dup, csv, lin
         const std::string list = maker.dir.file("Club.sha256");
         ASSERT_TRUE(writeFingerprintFile(list, files).ok());
         c.damage(files, list);
@@ -147,7 +147,7 @@ TEST(FingerprintCheck, TheVerifierChecksAWrittenSetsFingerprintFile) {
         if (c.status == VerifyStatus::Match) {
             EXPECT_EQ(report.lines.back(),
                       "Verdict: everything matches (8 boards replayed from their dealing "
-                      "records, 0 imported, 0 board files checked, 5 fingerprints matched).");
+                      "records, 0 imported, 0 board files checked, 6 fingerprints matched).");
         }
     }
 }
@@ -176,7 +176,7 @@ TEST(FingerprintCheck, TheProgramChecksAFingerprintFileItIsGiven) {
     EXPECT_EQ(run("'" + set + "' '" + files[1] + "' '" + list + "'", output), 0) << output;
     EXPECT_NE(output.find("Club.pbn (PBN): ok"), std::string::npos) << output;
     EXPECT_NE(output.find("Club.pbn: ok"), std::string::npos) << output;
-    EXPECT_NE(output.find("1 board file checked, 5 fingerprints matched)."), std::string::npos)
+    EXPECT_NE(output.find("1 board file checked, 6 fingerprints matched)."), std::string::npos)
         << output;
     EXPECT_EQ(run("--help", output), 0);
     EXPECT_NE(output.find("[SET.sha256]"), std::string::npos) << output;
