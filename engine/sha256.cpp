@@ -1,7 +1,11 @@
 #include "engine/sha256.h"
 
+#include "engine/regular_file.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 
 namespace kestrova {
 namespace {
@@ -96,16 +100,44 @@ std::array<uint8_t, 32> Sha256::finish() {
     return digest;
 }
 
-std::string sha256Hex(std::string_view bytes) {
-    Sha256 sha;
-    sha.update(bytes);
+std::string digestHex(const std::array<uint8_t, 32>& digest) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
-    for (uint8_t b : sha.finish()) {
+    for (uint8_t b : digest) {
         text += kDigits[b >> 4];
         text += kDigits[b & 0xF];
     }
     return text;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    Sha256 sha;
+    sha.update(bytes);
+    return digestHex(sha.finish());
+}
+
+std::optional<std::string> sha256HexOfFile(const std::string& path, int& error) {
+    errno = 0;
+    if (!isRegularFile(path)) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = errno ? errno : EIO;
+        return std::nullopt;
+    }
+    Sha256 sha;
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        sha.update(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = errno ? errno : EIO;
+        return std::nullopt;
+    }
+    return digestHex(sha.finish());
 }
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,11 @@ class Sha256 {
 
 // 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
+std::string digestHex(const std::array<uint8_t, 32>& digest);
+
+// The digest of a file as it lies on disk now (what sha256sum reads), in 64 lower-case
+// hexadecimal digits. Nothing when it can't be read, with errno's value in `error`, or 0 when
+// the path names something other than a regular file.
+std::optional<std::string> sha256HexOfFile(const std::string& path, int& error);
 
 } // namespace kestrova

@@ -1,14 +1,11 @@
 #include "tools/fingerprint_check.h"
 
-#include "engine/regular_file.h"
+#include "engine/outcome.h"
 #include "engine/sha256.h"
 #include "tools/text_input.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace kestrova {
 namespace {
@@ -50,33 +47,11 @@ std::optional<std::string> unescaped(std::string_view name) {
 }
 
 std::optional<std::string> sha256OfFile(const std::string& path, std::string& failure) {
-    errno = 0;
-    if (!isRegularFile(path)) {
-        failure = errno ? std::strerror(errno) : "not a regular file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failure = errno ? std::strerror(errno) : "cannot be opened";
-        return std::nullopt;
-    }
-    Sha256 sha;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        sha.update(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        failure = errno ? std::strerror(errno) : "read error";
-        return std::nullopt;
-    }
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : sha.finish()) {
-        hex += digits[b >> 4];
-        hex += digits[b & 0x0F];
-    }
-    return hex;
+    int error = 0;
+    auto digest = sha256HexOfFile(path, error);
+    if (!digest)
+        failure = error ? reasonText(error) : "not a regular file";
+    return digest;
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "writers/set_fingerprints.h"
 
-#include "engine/regular_file.h"
 #include "engine/safe_file.h"
 #include "engine/sha256.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace kestrova {
@@ -15,41 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileError = "File error";
-
-std::string hex(const std::array<uint8_t, 32>& digest) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : digest) {
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
-}
-
-// The digest of a file as it lies on disk now, which is what sha256sum -c will read.
-std::optional<std::string> fileDigest(const std::string& path, int& error) {
-    errno = 0;
-    if (!isRegularFile(path)) {
-        error = errno ? errno : ENOENT;
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = errno ? errno : EIO;
-        return std::nullopt;
-    }
-    Sha256 sha;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        sha.update(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        error = errno ? errno : EIO;
-        return std::nullopt;
-    }
-    return hex(sha.finish());
-}
 
 // The name sha256sum -c finds the file by when run in the fingerprint file's folder.
 std::string nameInFolder(const std::string& file, const fs::path& folder) {
@@ -114,10 +77,10 @@ Outcome writeFingerprintFile(const std::string& fingerprintFile,
     std::string content;
     for (const std::string& file : files) {
         int error = 0;
-        const auto digest = fileDigest(file, error);
+        const auto digest = sha256HexOfFile(file, error);
         if (!digest) {
             outcome.fail("Failed to create fingerprint file\n" + fingerprintFile + ": " + file +
-                             ": " + reasonText(error),
+                             ": " + (error ? reasonText(error) : "not a regular file"),
                          kFileError);
             return outcome;
         }
