@@ -297,12 +297,12 @@ VerifyReport verifySet(const std::string& setPath, const std::vector<std::string
     return verification.run({setPath, *setBytes}, inputs, fingerprints);
 }
 
-std::vector<std::string> boardFilesBeside(const std::string& setPath) {
+std::vector<std::string> setFilesBeside(const std::string& setPath) {
     // As the writers name their files: everything from the path's last "." on is dropped.
     const auto dot = setPath.rfind('.');
     const std::string base = dot == std::string::npos ? setPath : setPath.substr(0, dot);
     std::vector<std::string> files;
-    for (const char* extension : {".pbn", ".dlm", ".dup", ".csv", ".lin"}) {
+    for (const char* extension : {".pbn", ".dlm", ".dup", ".csv", ".lin", ".sha256"}) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(base + extension, ec))
             files.push_back(base + extension);

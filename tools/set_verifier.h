@@ -42,10 +42,10 @@ VerifyReport verifyContents(const NamedBytes& set, const std::vector<NamedBytes>
 VerifyReport verifySet(const std::string& setPath, const std::vector<std::string>& boardFiles,
                        const VerifyOptions& options = {});
 
-// The board files written beside a deal store file under its own name (the path less its
-// extension, then .pbn, .dlm, .dup, .csv, .lin) that exist, in that order. Files numbered 01 to
-// 99 by a later write are not guessed at.
-std::vector<std::string> boardFilesBeside(const std::string& setPath);
+// The board files and the fingerprint file written beside a deal store file under its own name
+// (the path less its extension, then .pbn, .dlm, .dup, .csv, .lin, .sha256) that exist, in that
+// order. Files numbered 01 to 99 by a later write are not guessed at.
+std::vector<std::string> setFilesBeside(const std::string& setPath);
 
 // The lowest board number the board files that can be read print (for DLM and DUP, the first of
 // the range their header states); nothing when none can be read or none holds a board. Board files

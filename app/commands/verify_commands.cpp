@@ -33,7 +33,7 @@ void VerifyCommands::verifyDealFile() {
         return;
 
     QStringList boardFiles;
-    for (const std::string& file : boardFilesBeside(chosen->path))
+    for (const std::string& file : setFilesBeside(chosen->path))
         boardFiles << QString::fromStdString(file);
     // The set this window wrote last was written with its own first board and range; any
     // other set is taken as written whole, from the first board its board files print.

@@ -1,5 +1,6 @@
 #include "engine/sha256.h"
 #include "tools/tests/verifier_fixture.h"
+#include "writers/set_fingerprints.h"
 
 #include <gtest/gtest.h>
 
@@ -92,12 +93,26 @@ TEST(SetVerifier, BoardFilesBesideTheSetAreFound) {
     SetMaker maker;
     maker.deal(2);
     const std::string path = maker.save("club.night.ksv");
-    EXPECT_TRUE(boardFilesBeside(path).empty());
+    EXPECT_TRUE(setFilesBeside(path).empty());
     const auto files = maker.writeFiles(1, 1, 2);
-    EXPECT_EQ(boardFilesBeside(path), files);
+    EXPECT_EQ(setFilesBeside(path), files);
     maker.writeFiles(1, 1, 2); // numbered 01: left alone
-    EXPECT_EQ(boardFilesBeside(path), files);
-    EXPECT_EQ(verifySet(path, boardFilesBeside(path)).status, VerifyStatus::Match);
+    EXPECT_EQ(setFilesBeside(path), files);
+    EXPECT_EQ(verifySet(path, setFilesBeside(path)).status, VerifyStatus::Match);
+
+    // The fingerprint file Write files puts beside the set comes last and is checked too.
+    std::vector<std::string> fingerprinted = files;
+    fingerprinted.insert(fingerprinted.begin(), path);
+    const std::string fingerprints = maker.dir.file("club.night.sha256");
+    ASSERT_TRUE(writeFingerprintFile(fingerprints, fingerprinted).ok());
+    std::vector<std::string> beside = files;
+    beside.push_back(fingerprints);
+    EXPECT_EQ(setFilesBeside(path), beside);
+    const VerifyReport report = verifySet(path, setFilesBeside(path));
+    EXPECT_EQ(report.status, VerifyStatus::Match) << report.text();
+    EXPECT_NE(report.lines.back().find(std::to_string(fingerprinted.size()) + " fingerprints matched"),
+              std::string::npos)
+        << report.text();
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
