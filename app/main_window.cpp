@@ -319,7 +319,8 @@ void MainWindow::buildControls() {
     const auto& formats = outputFormats();
     for (int k = 0; k < formatCount; ++k) {
         const OutputFormat& f = formats[static_cast<std::size_t>(k)];
-        const QString name = QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()));
+        const QString name =
+            QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()));
         auto* box = new QCheckBox(name, formatGroup);
         placeIn(box, du(122 + kFormatPitch * k, 362, 33, 10));
         w.insert(f.box, box);

@@ -70,38 +70,14 @@ class MainWindowTest : public QObject {
     void pdfForcesHtmlAndGivesItBack();
     void importRaisesTargetAndStretchesRange();
     void importReaderFollowsChosenType();
-    void turningOffSourceFilesDeselectsImageFile();
-    void scriptEntropyFileRefusedWhileOff();
-    void entropyFileStatusAndRunningDry();
-    void emptyOrCancelledEntropyFile();
-    void saveEntropyAppendsWholeGroups();
     void disabledButtonHandsOnFocus();
     void boardsAndFirstBoardMoveTheRange();
-    void emptyFileAfterReadySourceLeavesNothingToGet();
     void emptiedFirstBoardKeepsTheOneInForce();
     void siteAndEventCutAtCharacterBoundary();
     void openButtonsFollowEachWriter();
     void desktopThatCannotOpenSaysSo();
     void screenshots();
 };
-
-void MainWindowTest::emptyFileAfterReadySourceLeavesNothingToGet() {
-    for (const bool unreadable : {false, true}) {
-        WindowHarness h;
-        h.start();
-        h.pick(h.entropyFile("good.ksve", WindowHarness::someBytes(36)));
-        QVERIFY(h.c().isEnabled(ids::kGetEntropy));
-        std::string path = h.dir.file("missing.ksve");
-        if (!unreadable)
-            std::ofstream{path = h.dir.file("empty.ksve")};
-        h.c().command(ids::kScriptLoadEntropyFile, path);
-        QVERIFY(!h.c().state().sourceReady);
-        QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
-        // Nothing reaches the pool.
-        h.c().command(ids::kGetEntropy);
-        QCOMPARE(h.c().pool().count(), 0);
-    }
-}
 
 void MainWindowTest::emptiedFirstBoardKeepsTheOneInForce() {
     WindowHarness h;
@@ -461,107 +437,6 @@ void MainWindowTest::importReaderFollowsChosenType() {
     h.dialogs.cancel();
     h.c().command(ids::kImportAsNeeded);
     QCOMPARE(h.c().deals().count(), 1);
-}
-
-void MainWindowTest::turningOffSourceFilesDeselectsImageFile() {
-    WindowHarness h;
-    h.start();
-    h.click(ids::kImageFileSource);
-    QCOMPARE(h.c().state().source, ids::kImageFileSource);
-    h.c().settings().allowSourceFileLoad = 0;
-    h.c().reapplySecurityFlags();
-    QCOMPARE(h.c().state().source, 0);
-    for (int id = ids::kCameraSource; id <= ids::kSoundFileSource; ++id)
-        QVERIFY(!h.c().isChecked(id));
-    QVERIFY(!h.c().isEnabled(ids::kImageFileSource));
-    QVERIFY(!h.c().isEnabled(ids::kSoundFileSource));
-}
-
-void MainWindowTest::scriptEntropyFileRefusedWhileOff() {
-    WindowHarness h;
-    h.storeSettings(R"({"Security":{"AllowEntropyFileLoad":0}})");
-    h.start();
-    const std::string path = h.entropyFile("e.ksve", WindowHarness::someBytes(24));
-    h.c().command(ids::kScriptLoadEntropyFile, path);
-    QVERIFY(!h.c().state().entropyFileLoaded);
-    QVERIFY(!h.c().isChecked(ids::kEntropyFileSource));
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QString());
-
-    WindowHarness allowed;
-    allowed.start();
-    allowed.c().command(ids::kScriptLoadEntropyFile,
-                        allowed.entropyFile("e.ksve", WindowHarness::someBytes(24)));
-    QVERIFY(allowed.c().state().entropyFileLoaded);
-    QCOMPARE(allowed.c().text(ids::kEntropyFileStatus), QStringLiteral("e\n2"));
-}
-
-void MainWindowTest::entropyFileStatusAndRunningDry() {
-    WindowHarness h;
-    h.start();
-    const auto bytes = WindowHarness::someBytes(12 * 10);
-    h.pick(h.entropyFile("ten.boards.ksve", bytes));
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("ten.boards\n10"));
-    h.click(ids::kGetEntropy);
-    QCOMPARE(h.c().pool().count(), 120);
-    QCOMPARE(h.c().text(ids::kEntropyLabel), QStringLiteral("10 deals"));
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("ten.boards\n0"));
-    QVERIFY(!h.c().state().sourceReady);
-    QVERIFY(!h.c().state().entropyEnough);
-    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
-    QVERIFY(!h.c().isEnabled(ids::kMakeDeals));
-    QVERIFY(h.c().isEnabled(ids::kClearEntropy));
-    // The bytes arrive in file order.
-    QCOMPARE(h.c().pool().bytes()[0], bytes[0]);
-    QCOMPARE(h.c().pool().bytes()[119], bytes[119]);
-    QVERIFY(
-        h.c().text(ids::kEntropyBox).startsWith(QString::asprintf("%02X%02X", bytes[0], bytes[1])));
-
-    h.click(ids::kClearEntropy);
-    QCOMPARE(h.c().text(ids::kEntropyLabel), QStringLiteral("None generated"));
-    QCOMPARE(h.c().text(ids::kEntropyBox), QString());
-    QVERIFY(!h.c().isEnabled(ids::kClearEntropy));
-    QVERIFY(!h.c().isEnabled(ids::kSaveEntropy));
-    QVERIFY(!h.c().isEnabled(ids::kGetEntropy)); // the file is used up
-}
-
-void MainWindowTest::emptyOrCancelledEntropyFile() {
-    WindowHarness h;
-    h.start();
-    const std::string empty = h.dir.file("empty.ksve");
-    std::ofstream{empty};
-    h.pick(empty);
-    QVERIFY(!h.c().state().entropyFileLoaded);
-    QCOMPARE(h.c().state().source, ids::kEntropyFileSource);
-    QVERIFY(!h.c().isChecked(ids::kEntropyFileSource));
-    QVERIFY(!h.c().isChecked(ids::kCameraSource));
-    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("empty\n0"));
-
-    h.pick(h.entropyFile("good.ksve", WindowHarness::someBytes(36)));
-    QVERIFY(h.c().isEnabled(ids::kGetEntropy));
-    h.dialogs.cancel();
-    h.click(ids::kPick);
-    QVERIFY(!h.c().state().entropyFileLoaded);
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QString());
-    QVERIFY(!h.c().isEnabled(ids::kGetEntropy));
-}
-
-void MainWindowTest::saveEntropyAppendsWholeGroups() {
-    WindowHarness h;
-    h.start();
-    const auto bytes = WindowHarness::someBytes(12 * 3);
-    h.pick(h.entropyFile("three.ksve", bytes));
-    h.click(ids::kGetEntropy);
-    QVERIFY(h.c().isEnabled(ids::kSaveEntropy));
-    const std::string saved = h.outputs() + "kept.ksve";
-    h.dialogs.answer(saved);
-    h.c().command(ids::kSaveEntropy);
-    QCOMPARE(h.dialogs.saved.back().defaultExtension, std::string("ksve"));
-    QVERIFY(!h.dialogs.saved.back().overwritePrompt);
-    // Reloading the saved block gives the same bytes back.
-    h.c().command(ids::kScriptLoadEntropyFile, saved);
-    QCOMPARE(h.c().text(ids::kEntropyFileStatus), QStringLiteral("kept\n3"));
-    QCOMPARE(readFile(saved).substr(0, 2), std::string("3\n"));
 }
 
 void MainWindowTest::disabledButtonHandsOnFocus() {

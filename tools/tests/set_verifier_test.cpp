@@ -110,8 +110,9 @@ TEST(SetVerifier, BoardFilesBesideTheSetAreFound) {
     EXPECT_EQ(setFilesBeside(path), beside);
     const VerifyReport report = verifySet(path, setFilesBeside(path));
     EXPECT_EQ(report.status, VerifyStatus::Match) << report.text();
-    EXPECT_NE(report.lines.back().find(std::to_string(fingerprinted.size()) + " fingerprints matched"),
-              std::string::npos)
+    EXPECT_NE(
+        report.lines.back().find(std::to_string(fingerprinted.size()) + " fingerprints matched"),
+        std::string::npos)
         << report.text();
 }
 

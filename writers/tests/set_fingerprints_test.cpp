@@ -65,10 +65,7 @@ TEST(SetFingerprints, SetFilesFollowTheWritersInTheirOrder) {
          {"s.ksv", "s.pbn", "s.csv", "s.lin", "s.dlm", "s.dup", "s.html", "s.pdf"},
          true},
         {"page alone", {{U, U, U, E, U, U, U}}, {"s.ksv", "s.html"}, true},
-        {"CSV failed",
-         {{E, U, U, U, U, U, U}, {E, U, U, U, U, D, U}},
-         {"s.ksv", "s.pbn"},
-         false},
+        {"CSV failed", {{E, U, U, U, U, U, U}, {E, U, U, U, U, D, U}}, {"s.ksv", "s.pbn"}, false},
         {"PDF failed", {{U, U, U, E, D, U, U}}, {"s.ksv", "s.html"}, false},
     };
     for (const Case& c : cases) {
@@ -143,9 +140,9 @@ TEST(SetFingerprints, Sha256sumPassesOnTheSetAndFailsAfterOneByteChanges) {
                 stem + extension);
         };
         // The deal store file first, then the writers' order: PBN, CSV, LIN, DLM, DUP, page, PDF.
-        EXPECT_EQ(test::readFile(set.fingerprints),
-                  name(".ksv") + name(".pbn") + name(".csv") + name(".lin") + name(".dlm") +
-                      name(".dup") + name(".html") + name(".pdf"));
+        EXPECT_EQ(test::readFile(set.fingerprints), name(".ksv") + name(".pbn") + name(".csv") +
+                                                        name(".lin") + name(".dlm") + name(".dup") +
+                                                        name(".html") + name(".pdf"));
         EXPECT_EQ(set.check(), 0);
 
         std::string dlm = test::readFile(set.run.paths[OutputFormatId::Dlm]);
