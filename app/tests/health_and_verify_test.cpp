@@ -312,7 +312,8 @@ void HealthAndVerifyTest::verifyChecksTheWrittenSetAndItsBoardFiles() {
     // What the dialog shows is what the verifier says, and Copy takes all of it.
     const VerifyReport expected =
         verifySet(store, {h.outputs() + "club.pbn", h.outputs() + "club.dlm",
-                          h.outputs() + "club.dup", h.outputs() + "club.csv"});
+                          h.outputs() + "club.dup", h.outputs() + "club.csv",
+                          h.outputs() + "club.sha256"});
     QCOMPARE(report, QString::fromStdString(expected.text()));
     QCOMPARE(expected.exitCode(), 0);
     QCOMPARE(copied, report);
@@ -328,7 +329,8 @@ void HealthAndVerifyTest::verifyChecksTheWrittenSetAndItsBoardFiles() {
     }
     QVERIFY(report.contains(QStringLiteral(
         "Verdict: everything matches (32 boards replayed from their dealing records, 0 "
-        "imported, 4 board files checked).")));
+        "imported, 4 board files checked, 5 fingerprints matched).")));
+    QVERIFY(lines.contains(QStringLiteral("club.pbn: ok")));
 }
 
 void HealthAndVerifyTest::verifyFindsAChangedBoardFile() {
@@ -418,7 +420,7 @@ void HealthAndVerifyTest::verifyTakesTheFirstBoardFromTheBoardFiles() {
     const QString report = h.verifyReports[0];
     QVERIFY2(report.contains(QStringLiteral("Verdict: everything matches (32 boards replayed from "
                                             "their dealing records, 0 imported, 4 board files "
-                                            "checked).")),
+                                            "checked, 5 fingerprints matched).")),
              qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("boards 5 to 36: ok")));
 }
