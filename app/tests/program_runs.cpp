@@ -37,6 +37,14 @@ MainWindow& startOnProgramFolder(WindowHarness& h) {
     return *h.window;
 }
 
+std::string startInWorkFolder(WindowHarness& h) {
+    const std::string work = h.dir.file("work");
+    fs::create_directories(work);
+    storeSettings(h.settingsFile(), work);
+    startOnProgramFolder(h);
+    return work;
+}
+
 std::set<std::string> filesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))

@@ -32,6 +32,10 @@ void storeSettings(const std::filesystem::path& file, const std::string& workFol
 // harness's notifier, dialogs and readings.
 MainWindow& startOnProgramFolder(WindowHarness& h);
 
+// As startOnProgramFolder, with settings that send the output to a new folder "work" in the
+// harness's folder; the path of that folder.
+std::string startInWorkFolder(WindowHarness& h);
+
 // The names of the files directly in folder.
 std::set<std::string> filesIn(const std::filesystem::path& folder);
 

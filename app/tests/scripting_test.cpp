@@ -82,10 +82,8 @@ void ScriptingTest::firstBoardAndRangeMoveTheWindowsControls() {
 // fingerprint file; sha256sum accepts the set as written.
 void ScriptingTest::secondSessionFromBoard17IsWrittenWithItsFingerprints() {
     WindowHarness h;
-    const std::string work = h.dir.file("work");
-    fs::create_directories(work);
-    storeSettings(h.settingsFile(), work);
-    Controller& c = startOnProgramFolder(h).controller();
+    const std::string work = startInWorkFolder(h);
+    Controller& c = h.window->controller();
     const std::string entropy =
         h.entropyFile("e.ksve", WindowHarness::someBytes(kBytesPerBoard * 16));
     const std::string base = work + "/session 2";
@@ -166,10 +164,8 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
     for (const Case& t : cases) {
         qInfo("%s", t.name);
         WindowHarness h;
-        const std::string work = h.dir.file("work");
-        fs::create_directories(work);
-        storeSettings(h.settingsFile(), work);
-        Controller& c = startOnProgramFolder(h).controller();
+        const std::string work = startInWorkFolder(h);
+        Controller& c = h.window->controller();
         const std::string entropy =
             t.healthFails ? h.entropyFile("e.ksve", std::vector<uint8_t>(kBytesPerBoard * 4, 0x41))
                           : h.entropyFile("e.ksve", WindowHarness::someBytes(kBytesPerBoard * 4));
@@ -195,10 +191,8 @@ void ScriptingTest::noSuccessLineAfterAFailureAndTheFormatsConfirmedAreWritten()
 void ScriptingTest::entropyThatFailedItsHealthTestIsNotDealt() {
     for (const bool checks : {true, false}) {
         WindowHarness h;
-        const std::string work = h.dir.file("work");
-        fs::create_directories(work);
-        storeSettings(h.settingsFile(), work);
-        Controller& c = startOnProgramFolder(h).controller();
+        const std::string work = startInWorkFolder(h);
+        Controller& c = h.window->controller();
         c.settings().healthChecks = checks ? 1 : 0;
         c.reapplySecurityFlags();
         // One byte over and over: the repetition count test fails.
@@ -264,10 +258,8 @@ void ScriptingTest::windowForScriptsChangesControlsAsAUserWould() {
 
 void ScriptingTest::wholeRunFromEntropyFileToWrittenFiles() {
     WindowHarness h;
-    const std::string work = h.dir.file("work");
-    fs::create_directories(work);
-    storeSettings(h.settingsFile(), work);
-    Controller& c = startOnProgramFolder(h).controller();
+    const std::string work = startInWorkFolder(h);
+    Controller& c = h.window->controller();
     const std::string entropy =
         h.entropyFile("club.KSVE", WindowHarness::someBytes(kBytesPerBoard * 20 + 36));
 
@@ -339,10 +331,8 @@ void ScriptingTest::namedSaveDealsTheWholeSetFirst() {
     };
     for (const Case& t : {Case{"club.set", true}, Case{"missing/club.ksv", false}}) {
         WindowHarness h;
-        const std::string work = h.dir.file("work");
-        fs::create_directories(work);
-        storeSettings(h.settingsFile(), work);
-        Controller& c = startOnProgramFolder(h).controller();
+        const std::string work = startInWorkFolder(h);
+        Controller& c = h.window->controller();
         const std::string entropy =
             h.entropyFile("club.ksve", WindowHarness::someBytes(kBytesPerBoard * 6));
 
