@@ -137,7 +137,20 @@ class RealDevicesTest : public QObject {
             QImage last;
             CameraDialog d(*grabber, notifier, grabbed, last);
             d.show();
-            d.startButton()->click();
+            // What a row tests is closing while the picture is taken; the running camera is only
+            // its starting point. Under the sanitizers the software camera was seen, about once
+            // in a hundred starts, to send nothing after a start (three fresh sessions in a row),
+            // which the dialog tells as below. Start camera is then pressed again, as its user
+            // would; any other failure to start fails the row.
+            for (int start = 0; start < 3 && !grabber->running(); ++start) {
+                if (start > 0) {
+                    QCOMPARE(notifier.messages.size(), size_t(1));
+                    QCOMPARE(notifier.messages.front().text,
+                             std::string("The camera sends no picture."));
+                    notifier.messages.clear();
+                }
+                d.startButton()->click();
+            }
             QVERIFY2(grabber->running(),
                      notifier.messages.empty() ? "" : notifier.messages.front().text.c_str());
             QVERIFY(QTest::qWaitFor([&] { return !d.preview()->pixmap().isNull(); }, 5000));
