@@ -3,11 +3,10 @@
 // running (a script's GetEntropy too, so it still gets its answer in order).
 #pragma once
 
+#include "app/commands/background_work.h"
 #include "entropy/https_fetch.h"
 
 #include <string>
-#include <thread>
-#include <vector>
 
 class QWidget;
 
@@ -15,19 +14,15 @@ namespace kestrova {
 
 class BackgroundFetch {
   public:
-    BackgroundFetch() = default;
-    // Waits for the requests that were given up; each ends within about a second of its cancel.
-    ~BackgroundFetch();
-    BackgroundFetch(const BackgroundFetch&) = delete;
-    BackgroundFetch& operator=(const BackgroundFetch&) = delete;
-
     // Carries out the request with the request window over owner, saying `doing`. Cancel there
     // (or the program quitting) gives an answer marked cancelled at once; the request itself
     // ends on its own thread.
     HttpsAnswer fetch(const HttpsRequest& request, const std::string& doing, QWidget* owner);
 
   private:
-    std::vector<std::thread> givenUp_;
+    // Waits, when it ends, for the requests that were given up; each ends within about a second
+    // of its cancel.
+    BackgroundWork work_;
 };
 
 } // namespace kestrova
