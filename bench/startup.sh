@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the program against a minimal Qt Widgets program, both shown offscreen, timed
 # alternately in one run; prints the medians and their ratio (target: at most 1.15).
+# A third program, the minimal window with one line of text, is timed in the same rounds and
+# its ratio printed for reference: any window with words pays for the toolkit's first font.
 # Usage: bench/startup.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
@@ -18,19 +20,25 @@ time_once() {
     end=$(date +%s%N)
     echo $(((end - start) / 1000))
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-# One warm-up each, so both find the libraries in the page cache.
-time_once "$build/bench/startup_probe_minimal" >/dev/null
-time_once "$build/bench/startup_probe_kestrova" >/dev/null
-minimal=()
-kestrova=()
-for _ in $(seq "$runs"); do
-    minimal+=("$(time_once "$build/bench/startup_probe_minimal")")
-    kestrova+=("$(time_once "$build/bench/startup_probe_kestrova")")
+probes=(minimal label kestrova)
+# One warm-up each, so all find the libraries in the page cache.
+for probe in "${probes[@]}"; do
+    time_once "$build/bench/startup_probe_$probe" >/dev/null
 done
-m=$(printf '%s\n' "${minimal[@]}" | median)
-k=$(printf '%s\n' "${kestrova[@]}" | median)
+declare -A times
+for _ in $(seq "$runs"); do
+    for probe in "${probes[@]}"; do
+        times[$probe]+="$(time_once "$build/bench/startup_probe_$probe") "
+    done
+done
+m=$(median "${times[minimal]}")
+l=$(median "${times[label]}")
+k=$(median "${times[kestrova]}")
 echo "minimal Qt window: median ${m} us over ${runs} runs"
+echo "one-label window:  median ${l} us over ${runs} runs"
 echo "Kestrova window:   median ${k} us over ${runs} runs"
 awk -v k="$k" -v m="$m" 'BEGIN { printf "ratio: %.2f (target at most 1.15)\n", k / m }'
+awk -v k="$k" -v l="$l" -v m="$m" \
+    'BEGIN { printf "for reference: one-label window %.2f, Kestrova to one-label window %.2f\n", l / m, k / l }'
