@@ -49,10 +49,8 @@ std::optional<BoardFile> readDlm(std::string_view bytes, ReadFailure& failure) {
     BoardFile file{BoardFormat::Dlm, {}, {}, {}, {}, {}};
     LineReader lines(bytes);
     std::string_view line;
-    auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
-        failure.line = lines.lineNumber();
-        failure.what = what;
-        return std::nullopt;
+    auto fail = [&](std::string what) {
+        return readFailed(failure, lines.lineNumber(), std::move(what));
     };
     while (lines.next(line)) {
         if (line.empty() || line == "[Document]" || line == "[STARTUP]")
@@ -94,9 +92,7 @@ std::optional<BoardFile> readDlm(std::string_view bytes, ReadFailure& failure) {
         file.boards.push_back(std::move(board));
     }
     if (!file.from || !file.to || !file.checksum) {
-        failure.line = 0;
-        failure.what = "the header lacks From board, To board or Checksum";
-        return std::nullopt;
+        return readFailed(failure, 0, "the header lacks From board, To board or Checksum");
     }
     if (*file.checksum != (*file.from ^ *file.to))
         file.problem = "the header's Checksum=" + std::to_string(*file.checksum) + " should be " +
@@ -107,24 +103,20 @@ std::optional<BoardFile> readDlm(std::string_view bytes, ReadFailure& failure) {
 std::optional<BoardFile> readDup(std::string_view bytes, ReadFailure& failure) {
     BoardFile file{BoardFormat::Dup, {}, {}, {}, {}, {}};
     if (bytes.empty() || bytes.size() % kDupRecord != 0) {
-        failure.line = 0;
-        failure.what = "its size, " + std::to_string(bytes.size()) +
-                       " bytes, is not a whole number of 156-byte records";
-        return std::nullopt;
+        return readFailed(failure, 0,
+                          "its size, " + std::to_string(bytes.size()) +
+                              " bytes, is not a whole number of 156-byte records");
     }
     const size_t records = bytes.size() / kDupRecord;
     if (records > kMaxFileBoards) {
-        failure.what = "more boards than any board file holds";
-        return std::nullopt;
+        return readFailed(failure, 0, "more boards than any board file holds");
     }
     static constexpr char kMarkers[] = {'\x06', '\x03', '\x04', '\x05'};
     for (size_t r = 0; r < records; ++r) {
         const auto record = bytes.substr(r * kDupRecord, kDupRecord);
         const std::string where = "record " + std::to_string(r + 1);
-        auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
-            failure.line = 0;
-            failure.what = where + ": " + what;
-            return std::nullopt;
+        auto fail = [&](const std::string& what) {
+            return readFailed(failure, 0, where + ": " + what);
         };
         // Card numbers of North, East and South; West holds the rest.
         Holdings byNumber{};

@@ -88,10 +88,8 @@ std::optional<BoardFile> readPbn(std::string_view bytes, ReadFailure& failure) {
     LineReader lines(bytes);
     std::string_view line;
     FileBoard* current = nullptr;
-    auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
-        failure.line = lines.lineNumber();
-        failure.what = what;
-        return std::nullopt;
+    auto fail = [&](std::string what) {
+        return readFailed(failure, lines.lineNumber(), std::move(what));
     };
     // Only the board's own tags are read; event, site, date and trick tables are the writer's
     // business, not the deal's.
@@ -144,10 +142,9 @@ std::optional<BoardFile> readPbn(std::string_view bytes, ReadFailure& failure) {
     }
     for (const auto& board : file.boards) {
         if (!board.deal && board.problem.empty()) {
-            failure.line = 0;
-            failure.what =
-                "board " + std::to_string(board.number) + " (" + board.where + ") has no Deal tag";
-            return std::nullopt;
+            return readFailed(failure, 0,
+                              "board " + std::to_string(board.number) + " (" + board.where +
+                                  ") has no Deal tag");
         }
     }
     return file;
@@ -159,9 +156,7 @@ std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
     std::string_view line;
     // The heading holds site, date and event as typed: nothing in it concerns the boards.
     if (!lines.next(line)) {
-        failure.line = 1;
-        failure.what = "the file is empty";
-        return std::nullopt;
+        return readFailed(failure, 1, "the file is empty");
     }
     while (lines.next(line)) {
         if (line.empty() && lines.atEnd())
@@ -188,9 +183,8 @@ std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
             ++i;
         }
         if (!ok || fields.size() != 19 || i != line.size()) {
-            failure.line = lines.lineNumber();
-            failure.what = "expected nineteen quoted fields, found " + quoted(line);
-            return std::nullopt;
+            return readFailed(failure, lines.lineNumber(),
+                              "expected nineteen quoted fields, found " + quoted(line));
         }
         const auto n = boardNumber(fields[16]);
         FileBoard board{n.value_or(0),
@@ -214,18 +208,15 @@ std::optional<BoardFile> readCsv(std::string_view bytes, ReadFailure& failure) {
                 holdings[static_cast<size_t>(hand)] = *masks;
         }
         if (!n || board.dealer < 0 || board.vulnerability < 0 || !suitsOk) {
-            failure.line = lines.lineNumber();
-            failure.what = !n                 ? "expected a board number in field 17"
-                           : board.dealer < 0 ? "expected a dealer N, E, S or W in field 18"
-                           : board.vulnerability < 0
-                               ? "expected a vulnerability None, NS, EW or All in field 19"
-                               : "expected rank letters from the ace down in fields 1 to 16";
-            return std::nullopt;
+            return readFailed(failure, lines.lineNumber(),
+                              !n                 ? "expected a board number in field 17"
+                              : board.dealer < 0 ? "expected a dealer N, E, S or W in field 18"
+                              : board.vulnerability < 0
+                                  ? "expected a vulnerability None, NS, EW or All in field 19"
+                                  : "expected rank letters from the ace down in fields 1 to 16");
         }
         if (file.boards.size() >= kMaxFileBoards) {
-            failure.line = lines.lineNumber();
-            failure.what = "more boards than any board file holds";
-            return std::nullopt;
+            return readFailed(failure, lines.lineNumber(), "more boards than any board file holds");
         }
         setDeal(board, holdings);
         file.boards.push_back(std::move(board));
@@ -242,10 +233,8 @@ std::optional<BoardFile> readLin(std::string_view bytes, ReadFailure& failure) {
     constexpr std::string_view kVulnerabilityLetters = "oneb";
     LineReader lines(bytes);
     std::string_view line;
-    auto fail = [&](const std::string& what) -> std::optional<BoardFile> {
-        failure.line = lines.lineNumber();
-        failure.what = what;
-        return std::nullopt;
+    auto fail = [&](std::string what) {
+        return readFailed(failure, lines.lineNumber(), std::move(what));
     };
     while (lines.next(line)) {
         if (line.empty() && lines.atEnd())
